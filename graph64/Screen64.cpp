@@ -1,0 +1,94 @@
+// The screen surface: a TBitmap64 whose pixels live in a toolkit bitmap.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "graph64/graph64.h"
+#include "platform/toolkit/Bitmap.h"
+
+TScreen64::TScreen64(int32_t width, int32_t height, uint16_t depth) : TBitmap64(0, 0, depth) {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetWidth(width);
+  bitmap->SetHeight(height);
+  switch (depth) {
+    case 8: bitmap->SetPixelFormat(TPixelFormat::pf8bit); break;
+    case 15: bitmap->SetPixelFormat(TPixelFormat::pf15bit); break;
+    case 16: bitmap->SetPixelFormat(TPixelFormat::pf16bit); break;
+    case 32: bitmap->SetPixelFormat(TPixelFormat::pf32bit); break;
+    default: throw Exception("Unsupported pixel format!");
+  }
+  Width = bitmap->Width();
+  Height = bitmap->Height();
+  Bitmap = bitmap.release();
+  ScreenBitmap = Bitmap;
+  if (depth == 8) {
+    try {
+      LoadDefaultPalette();
+    } catch (...) {
+      delete Bitmap;
+      Bitmap = ScreenBitmap = nullptr;
+      throw;
+    }
+    auto record = std::make_unique<TLogPalette>();
+    record->palVersion = 0x300;
+    record->palNumEntries = 256;
+    for (int i = 0; i < 256; ++i)
+      record->palPalEntry[i] = TPaletteEntry{Palette[i].Red, Palette[i].Green, Palette[i].Blue, 0};
+    if (HPALETTE handle = CreatePalette(*record)) Bitmap->SetPalette(std::move(handle));
+  }
+  TakeBitmapLayout();
+  SetChannelMasks();
+}
+
+TScreen64::~TScreen64() {
+  if (!SharedBits) delete Bitmap;
+  Bitmap = nullptr;
+  // The pixel memory was the bitmap's; the base destructor must not free it.
+  Bits = nullptr;
+  SharedBits = true;
+  std::free(Palette);
+  Palette = nullptr;
+}
+
+void TScreen64::TakeBitmapLayout() {
+  Bits = Bitmap->Bits();
+  Pitch = BytesPerPixel * Width;
+}
+
+void TScreen64::SetSize(int32_t width, int32_t height) {
+  Bitmap->SetWidth(width);
+  Bitmap->SetHeight(height);
+  Width = Bitmap->Width();
+  Height = Bitmap->Height();
+  TakeBitmapLayout();
+}
+
+void TScreen64::SetWidth(int32_t width) {
+  Bitmap->SetWidth(width);
+  Width = Bitmap->Width();
+  TakeBitmapLayout();
+}
+
+void TScreen64::SetHeight(int32_t height) {
+  Bitmap->SetHeight(height);
+  Height = Bitmap->Height();
+  TakeBitmapLayout();
+}
+
+void TScreen64::Clear(uint32_t color) {
+  for (int32_t y = 0; y < Height; ++y) {
+    uint8_t* row = RowAddress(y);
+    switch (BytesPerPixel) {
+      case 1: std::memset(row, static_cast<int>(color & 0xFF), static_cast<size_t>(Width)); break;
+      case 2: {
+        const uint16_t v = static_cast<uint16_t>(color);
+        for (int32_t x = 0; x < Width; ++x) std::memcpy(row + 2 * x, &v, 2);
+        break;
+      }
+      case 4:
+        for (int32_t x = 0; x < Width; ++x) std::memcpy(row + 4 * x, &color, 4);
+        break;
+      default: break;
+    }
+  }
+}

@@ -1,0 +1,147 @@
+// The installer's software raster: TBitmap64, an in-memory surface that knows its
+// pixel format, and TScreen64, a surface whose pixels are those of a toolkit bitmap.
+//
+// Rows are stored bottom-up and unpadded; coordinates are top-down with (0, 0) the
+// top-left pixel. Misuse raises Exception with a fixed English text; file errors
+// raise EInOutError. Drawing clips silently.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class TBitmap;
+
+// The run time's general exception type: every misuse of the raster is reported with it.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be opened, read, written or is shorter than its header says.
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+#pragma pack(push, 1)
+struct TColorTriple {
+  uint8_t Blue;
+  uint8_t Green;
+  uint8_t Red;
+};
+#pragma pack(pop)
+static_assert(sizeof(TColorTriple) == 3);
+
+// Masks behind every 50 % mix: ((a >> 1) & M) + ((b >> 1) & M).
+constexpr uint32_t HalfMask15 = 0x3DEF;
+constexpr uint32_t HalfMask16 = 0xFBEF;
+constexpr uint32_t HalfMask32 = 0x7F7F7F;
+// The mask for a depth, 0 where no half-blend is defined.
+uint32_t HalfMask(uint16_t depth);
+
+class TBitmap64 {
+ public:
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t BytesPerPixel = 0;
+  uint16_t BitsPerPixel = 0;
+  uint8_t* Bits = nullptr;
+  uint8_t RedShift = 0;
+  uint8_t GreenShift = 0;
+  uint8_t BlueShift = 0;
+  uint32_t RedMask = 0;
+  uint32_t GreenMask = 0;
+  uint32_t BlueMask = 0;
+  int32_t Pitch = 0;
+  uint32_t TransparentColor = 0;
+  bool Transparent = false;
+  bool SharedBits = false;
+  TColorTriple* Palette = nullptr;  // 256 entries, owned
+
+  TBitmap64(int32_t width, int32_t height, uint16_t depth);
+  TBitmap64(const TBitmap64&) = delete;
+  TBitmap64& operator=(const TBitmap64&) = delete;
+
+  // The table of virtual operations, in its fixed order.
+  virtual uint16_t GetBitsPerPixel();
+  virtual void SetBitsPerPixel(uint16_t depth);
+  virtual uint8_t* RowAddress(int32_t y);
+  virtual void SetWidth(int32_t width);
+  virtual void SetHeight(int32_t height);
+  virtual uint8_t* PixelAddress(int32_t x, int32_t y);
+  virtual void BlendPixel(int32_t x, int32_t y, uint32_t color);
+  virtual void ReservedOp(int32_t a, int32_t b, int32_t c, int32_t d);
+  virtual void LoadDefaultPalette();
+  virtual void SetSize(int32_t width, int32_t height);
+  virtual void PutPixel(int32_t x, int32_t y, uint32_t color);
+  virtual uint32_t GetPixel(int32_t x, int32_t y);
+  virtual void HLine(int32_t x1, int32_t y, int32_t x2, uint32_t color);
+  virtual void VLine(int32_t x, int32_t y1, int32_t y2, uint32_t color);
+  virtual void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+  virtual void Ellipse(int32_t x, int32_t y, int32_t a, int32_t b, uint32_t color);
+  virtual void Circle(int32_t x, int32_t y, int32_t r, uint32_t color);
+  virtual void BlendLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+  virtual void BlendHLine(int32_t x1, int32_t y, int32_t x2, uint32_t color);
+  virtual void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+  virtual void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+  virtual void BlendFillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+  virtual void Draw(int32_t X, int32_t Y, TBitmap64& Source);
+  virtual void DrawRotated(int32_t X, int32_t Y, int32_t W, int32_t H, TBitmap64& Source, double Angle,
+                           double Scale);
+  virtual void StretchDraw(int32_t X, int32_t Y, int32_t W, int32_t H, TBitmap64& Source);
+  virtual void LoadTGA(const std::string& fileName);
+  virtual void LoadBMP(const std::string& fileName);
+  virtual void LoadRaw(const std::string& fileName);
+  virtual void SaveTGA(const std::string& fileName);
+  virtual void ColorToRGB(uint32_t color, TColorTriple& triple);
+  virtual uint32_t MakeColor(uint8_t red, uint8_t green, uint8_t blue);
+  virtual uint32_t MakeColorFrom(int32_t value);
+  virtual void DrawBlend(int32_t X, int32_t Y, TBitmap64& Source, float SourceWeight, float DestWeight);
+  virtual void DrawAdd(int32_t X, int32_t Y, TBitmap64& Source, float RedWeight, float GreenWeight,
+                       float BlueWeight);
+  virtual void DrawGrayTint(int32_t X, int32_t Y, TBitmap64& Source, int32_t RedFlag, int32_t GreenFlag,
+                            int32_t BlueFlag, uint8_t Brightness);
+  virtual void DrawLens(int32_t X, int32_t Y, TBitmap64& Source);
+  virtual void MirrorHorizontal();
+  virtual void FlipVertical();
+  virtual void Blur();
+  virtual void Soften();
+  virtual void Smear();
+  virtual void SwapRedBlue();
+  virtual void DrawTextureSpan(int32_t RowStart, TBitmap64& Texture, float x1, float x2, float uq1, float uq2,
+                               float vq1, float vq2, float q1, float q2);
+  virtual void DrawTextureTriangle(float& x1, float& y1, float& z1, float& x2, float& y2, float& z2, float& x3,
+                                   float& y3, float& z3, float& u1, float& v1, float& u2, float& v2, float& u3,
+                                   float& v3, TBitmap64& Texture);
+  virtual void DrawGray(int32_t X, int32_t Y, TBitmap64& Source);
+  virtual void DrawLens(int32_t X, int32_t Y, TBitmap64& Source, uint8_t Red, uint8_t Green, uint8_t Blue);
+
+  virtual ~TBitmap64();
+
+ protected:
+  // Set by TScreen64 so RowAddress can take its rows from the toolkit bitmap
+  // without a type test per row.
+  TBitmap* ScreenBitmap = nullptr;
+  // Releases the pixel block this surface owns (never a shared or borrowed one).
+  void ReleaseBits();
+  void SetChannelMasks();
+};
+
+class TScreen64 : public TBitmap64 {
+ public:
+  TBitmap* Bitmap = nullptr;  // owned unless SharedBits
+
+  TScreen64(int32_t width, int32_t height, uint16_t depth);
+
+  void SetWidth(int32_t width) override;
+  void SetHeight(int32_t height) override;
+  void SetSize(int32_t width, int32_t height) override;
+  ~TScreen64() override;
+
+  // Every pixel of every row receives the colour.
+  void Clear(uint32_t color);
+
+ private:
+  void TakeBitmapLayout();
+};

@@ -1,0 +1,77 @@
+// The toolkit bitmap: a device-independent bitmap held in our own memory.
+// Rows are stored bottom-up and each row is padded to a multiple of 4 bytes,
+// so a surface can share the pixels and the window layer can present them.
+// Plain C++: no window system is needed to create or draw into one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum class TPixelFormat { pfDevice, pf8bit, pf15bit, pf16bit, pf32bit };
+
+struct TPaletteEntry {
+  uint8_t peRed;
+  uint8_t peGreen;
+  uint8_t peBlue;
+  uint8_t peFlags;
+};
+
+// The logical palette record handed to CreatePalette: version, entry count, entries.
+struct TLogPalette {
+  uint16_t palVersion;
+  uint16_t palNumEntries;
+  TPaletteEntry palPalEntry[256];
+};
+static_assert(sizeof(TLogPalette) == 1028);
+
+// A palette handle; empty when no palette could be made.
+using HPALETTE = std::shared_ptr<const std::array<TPaletteEntry, 256>>;
+
+// Turns a logical palette record into a handle; empty for a record that is not
+// version 0x300 or holds more than 256 entries.
+HPALETTE CreatePalette(const TLogPalette& record);
+
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TPixelFormat PixelFormat() const { return format_; }
+  // Each setter reallocates the pixels when the layout changes; the content is then cleared.
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetPixelFormat(TPixelFormat format);
+
+  const HPALETTE& Palette() const { return palette_; }
+  void SetPalette(HPALETTE palette) { palette_ = std::move(palette); }
+
+  int BytesPerPixel() const;
+  // Bytes from one row to the next: width x bytes per pixel rounded up to 4.
+  int Stride() const;
+  // Start of the pixel memory: the bottom row of the picture. Null while empty.
+  uint8_t* Bits() { return pixels_.empty() ? nullptr : pixels_.data(); }
+  const uint8_t* Bits() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+  // Row y, counted from the top of the picture. Null when y is outside the bitmap.
+  uint8_t* ScanLine(int y);
+  const uint8_t* ScanLine(int y) const;
+
+  // Bumped on every change of the pixel memory's address or layout, so a
+  // presenter can cache its view of the pixels.
+  uint64_t Generation() const { return generation_; }
+
+ private:
+  void Reallocate();
+
+  int width_ = 0;
+  int height_ = 0;
+  TPixelFormat format_ = TPixelFormat::pfDevice;
+  HPALETTE palette_;
+  std::vector<uint8_t> pixels_;
+  uint64_t generation_ = 0;
+};

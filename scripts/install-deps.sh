@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian package the installer needs to build, run and test.
+# Idempotent: prints nothing and touches nothing when all is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev
+  libsdl2-dev libopenmpt-dev libxmp-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xdotool x11-apps x11-utils imagemagick
+  unace-nonfree
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# The archive reference tool lives in Debian's non-free component: enable it in
+# the sources the machine already has instead of naming a mirror of our own.
+enable_non_free() {
+  local changed=0
+  if [ -f /etc/apt/sources.list.d/debian.sources ] &&
+     grep -q '^Components:' /etc/apt/sources.list.d/debian.sources &&
+     ! grep -q '^Components:.*non-free\b' /etc/apt/sources.list.d/debian.sources; then
+    $sudo sed -i -E '/^Components:/ { /non-free( |$)/! s/$/ non-free/ }' /etc/apt/sources.list.d/debian.sources
+    changed=1
+  fi
+  if [ -f /etc/apt/sources.list ] && grep -qE '^deb .* main' /etc/apt/sources.list &&
+     ! grep -qE '^deb .* non-free( |$)' /etc/apt/sources.list; then
+    $sudo sed -i -E '/^deb / { /non-free( |$)/! s/$/ non-free/ }' /etc/apt/sources.list
+    changed=1
+  fi
+  return $changed
+}
+
+enable_non_free || true
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
