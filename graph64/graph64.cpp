@@ -1,6 +1,7 @@
 // Construction, sizing, row and pixel addressing, and colour packing of surfaces.
 #include "graph64/graph64.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -61,8 +62,9 @@ uint16_t TBitmap64::GetBitsPerPixel() { return BitsPerPixel; }
 
 void TBitmap64::SetBitsPerPixel(uint16_t depth) {
   // Channel masks stay as the constructor set them: nothing changes a depth after construction.
-  BitsPerPixel = depth;
   const int32_t n = (static_cast<uint32_t>(depth) + 7) / 8;
+  if (static_cast<int64_t>(n) * Width > INT32_MAX) throw std::bad_alloc();
+  BitsPerPixel = depth;
   if (n != BytesPerPixel && !SharedBits && ScreenBitmap == nullptr) {
     const size_t size = static_cast<size_t>(n) * static_cast<size_t>(Width) * static_cast<size_t>(Height);
     if (size == 0) {
@@ -97,7 +99,13 @@ void TBitmap64::SetSize(int32_t width, int32_t height) {
   // loop bound and the block size consistent.
   Width = width < 0 ? 0 : width;
   Height = height < 0 ? 0 : height;
-  Pitch = BytesPerPixel * Width;
+  const int64_t pitch = static_cast<int64_t>(BytesPerPixel) * Width;
+  // A row longer than Pitch can hold cannot be addressed: no memory for it.
+  if (pitch > INT32_MAX) {
+    Width = Height = Pitch = 0;
+    throw std::bad_alloc();
+  }
+  Pitch = static_cast<int32_t>(pitch);
   const size_t size = static_cast<size_t>(Pitch) * static_cast<size_t>(Height);
   if (size == 0) return;
   void* block = std::malloc(size);
