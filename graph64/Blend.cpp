@@ -1,7 +1,283 @@
-// Placeholder bodies, replaced as this file is written.
+// Blits that mix each source pixel with the destination pixel or with a fixed
+// colour, channel by channel on the packed pixel formats: the weighted sum, the
+// tinted addition and the two 50 % lenses.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "graph64/Lanes.h"
+#include "graph64/PlacedBlit.h"
 #include "graph64/graph64.h"
 
-void TBitmap64::DrawBlend(int32_t, int32_t, TBitmap64&, float, float) {}
-void TBitmap64::DrawAdd(int32_t, int32_t, TBitmap64&, float, float, float) {}
-void TBitmap64::DrawLens(int32_t, int32_t, TBitmap64&) {}
-void TBitmap64::DrawLens(int32_t, int32_t, TBitmap64&, uint8_t, uint8_t, uint8_t) {}
+namespace {
+
+namespace g64 = graph64_detail;
+
+// trunc(w x 128) in single precision, once per call. Weights far outside the
+// useful range are held at +-65536 (512.0): beyond that every channel that is not
+// 0 saturates anyway, and the integer sums stay far from overflowing. NaN is 0.
+int32_t IntegerWeight(float w) {
+  const float scaled = w * 128.0f;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= 65536.0f) return 65536;
+  if (scaled <= -65536.0f) return -65536;
+  return static_cast<int32_t>(scaled);
+}
+
+// Where the three channels (red, green, blue) sit in a destination pixel value and
+// where they go back. Taken from the destination's shifts and masks.
+struct ChannelLayout {
+  int readShift[3];
+  uint32_t readMask[3];  // applied after the shift
+  int packShift[3];
+  uint32_t max[3];       // saturation limit
+};
+
+// Shift counts act modulo 32, as 32-bit shifts do on the machines the format comes from.
+ChannelLayout TwoByteLayout(const TBitmap64& dest) {
+  const int redShift = dest.RedShift & 31, greenShift = dest.GreenShift & 31;
+  const uint32_t green = dest.GreenMask >> greenShift;
+  // Red is the whole 16-bit value shifted down, unmasked: a 15-bit pixel's top
+  // bit (kept from an attribute bit of an image file) counts as red 32.
+  return {{redShift, greenShift, 0}, {0xFFFFFFFFu, green, dest.BlueMask}, {redShift, greenShift, 0}, {31, green, 31}};
+}
+
+ChannelLayout FourByteLayout(const TBitmap64& dest) {
+  const int redShift = dest.RedShift & 31, greenShift = dest.GreenShift & 31;
+  return {{16, 8, 0}, {255, 255, 255}, {redShift, greenShift, 0}, {255, 255, 255}};
+}
+
+// The layout in the form a mix works on: every lane, or one int64_t pixel.
+template <class X>
+struct Channels {
+  int readShift[3];
+  X readMask[3];
+  int packShift[3];
+  X max[3];
+  X zero;
+
+  explicit Channels(const ChannelLayout& l)
+      : readShift{l.readShift[0], l.readShift[1], l.readShift[2]},
+        readMask{g64::Spread<X>(l.readMask[0]), g64::Spread<X>(l.readMask[1]), g64::Spread<X>(l.readMask[2])},
+        packShift{l.packShift[0], l.packShift[1], l.packShift[2]},
+        max{g64::Spread<X>(l.max[0]), g64::Spread<X>(l.max[1]), g64::Spread<X>(l.max[2])},
+        zero(g64::Spread<X>(0)) {}
+
+  X Get(X pixel, int c) const { return (pixel >> readShift[c]) & readMask[c]; }
+
+  X Pack(X red, X green, X blue) const {
+    red = g64::Limit(red, zero, max[0]);
+    green = g64::Limit(green, zero, max[1]);
+    blue = g64::Limit(blue, zero, max[2]);
+    if constexpr (std::is_arithmetic_v<X>) {
+      // The caller keeps the low 16 or 32 bits, as a 32-bit sum would.
+      return static_cast<X>((static_cast<uint64_t>(red) << packShift[0]) +
+                            (static_cast<uint64_t>(green) << packShift[1]) +
+                            (static_cast<uint64_t>(blue) << packShift[2]));
+    } else {
+      return (red << packShift[0]) + (green << packShift[1]) + (blue << packShift[2]);
+    }
+  }
+};
+
+// (source x ws + dest x wd) shifted right by 7, per channel.
+template <class X>
+struct Weighted {
+  Channels<X> ch;
+  X ws, wd;
+
+  Weighted(const ChannelLayout& layout, int32_t sourceWeight, int32_t destWeight)
+      : ch(layout), ws(g64::Spread<X>(sourceWeight)), wd(g64::Spread<X>(destWeight)) {}
+
+  X Mix(X s, X d) const {
+    const X red = (ch.Get(s, 0) * ws + ch.Get(d, 0) * wd) >> 7;
+    const X green = (ch.Get(s, 1) * ws + ch.Get(d, 1) * wd) >> 7;
+    const X blue = (ch.Get(s, 2) * ws + ch.Get(d, 2) * wd) >> 7;
+    return ch.Pack(red, green, blue);
+  }
+};
+
+// dest + ((source x w) shifted right by 7), per channel with its own weight.
+template <class X>
+struct Added {
+  Channels<X> ch;
+  X w[3];
+
+  Added(const ChannelLayout& layout, const int32_t (&weights)[3])
+      : ch(layout), w{g64::Spread<X>(weights[0]), g64::Spread<X>(weights[1]), g64::Spread<X>(weights[2])} {}
+
+  X Mix(X s, X d) const {
+    const X red = ch.Get(d, 0) + ((ch.Get(s, 0) * w[0]) >> 7);
+    const X green = ch.Get(d, 1) + ((ch.Get(s, 1) * w[1]) >> 7);
+    const X blue = ch.Get(d, 2) + ((ch.Get(s, 2) * w[2]) >> 7);
+    return ch.Pack(red, green, blue);
+  }
+};
+
+// Half the destination plus half the source, each with its lowest channel bits dropped.
+template <class X>
+struct Lens {
+  X mask;
+  explicit Lens(uint32_t halfMask) : mask(g64::Spread<X>(halfMask)) {}
+  X Mix(X s, X d) const { return ((d >> 1) & mask) + ((s >> 1) & mask); }
+};
+
+// Half a fixed colour plus half the source; the destination's old value is not used.
+template <class X>
+struct TintedLens {
+  X mask, half;
+  TintedLens(uint32_t halfMask, uint32_t halfColor)
+      : mask(g64::Spread<X>(halfMask)), half(g64::Spread<X>(halfColor)) {}
+  X Mix(X s, X) const { return half + ((s >> 1) & mask); }
+};
+
+// Whether the lane form of a channel mix gives the single-pixel results: shifts
+// within the lane, no lane product or sum overflowing, and every value before
+// saturation below the lane's top bit (the lanes saturate with a signed minimum).
+template <class T>
+bool LaneLayoutFits(const ChannelLayout& l) {
+  constexpr int kBits = 8 * sizeof(T);
+  constexpr uint64_t kSignedMax = std::numeric_limits<T>::max() >> 1;
+  for (int c = 0; c < 3; ++c) {
+    if (l.readShift[c] >= kBits || l.packShift[c] >= kBits || l.max[c] > kSignedMax) return false;
+  }
+  return true;
+}
+
+template <class T>
+uint64_t LaneChannelMax(const ChannelLayout& l, int c) {
+  const uint64_t fromValue = static_cast<uint64_t>(std::numeric_limits<T>::max()) >> l.readShift[c];
+  return fromValue < l.readMask[c] ? fromValue : l.readMask[c];
+}
+
+template <class T>
+bool WeightedFitsLanes(const ChannelLayout& l, int32_t ws, int32_t wd) {
+  constexpr uint64_t kMax = std::numeric_limits<T>::max(), kSignedMax = kMax >> 1;
+  if (ws < 0 || wd < 0 || !LaneLayoutFits<T>(l)) return false;
+  for (int c = 0; c < 3; ++c) {
+    const uint64_t sum = LaneChannelMax<T>(l, c) * static_cast<uint64_t>(ws + wd);
+    if (sum > kMax || (sum >> 7) > kSignedMax) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool AddedFitsLanes(const ChannelLayout& l, const int32_t (&w)[3]) {
+  constexpr uint64_t kMax = std::numeric_limits<T>::max(), kSignedMax = kMax >> 1;
+  if (!LaneLayoutFits<T>(l)) return false;
+  for (int c = 0; c < 3; ++c) {
+    if (w[c] < 0) return false;
+    const uint64_t channel = LaneChannelMax<T>(l, c), product = channel * static_cast<uint64_t>(w[c]);
+    if (product > kMax || channel + (product >> 7) > kSignedMax) return false;
+  }
+  return true;
+}
+
+// Walks the placed area with one mix, the keyed/unkeyed and lanes/single choices
+// made here once rather than per pixel.
+template <class T, template <class> class Op, class... Args>
+void MixPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, bool keyed, T key, bool lanes,
+                   const Args&... args) {
+  const g64::Mixer<T, Op> mix(args...);
+  auto walk = [&](auto keyedTag, auto lanesTag) {
+    g64::WalkPlacedRows(dest, source, area, sizeof(T), [&](uint8_t* d, const uint8_t* s, int32_t n) {
+      g64::MixRow<T, decltype(keyedTag)::value, decltype(lanesTag)::value>(d, s, n, key, mix);
+    });
+  };
+  if (keyed) {
+    lanes ? walk(std::true_type{}, std::true_type{}) : walk(std::true_type{}, std::false_type{});
+  } else {
+    lanes ? walk(std::false_type{}, std::true_type{}) : walk(std::false_type{}, std::false_type{});
+  }
+}
+
+// DrawBlend and DrawAdd compare the pixel with the whole 32-bit key, so a 2-byte
+// pixel never matches a key above 0xFFFF.
+template <class T>
+bool KeyedByWholeColor(const TBitmap64& source) {
+  return source.Transparent && source.TransparentColor <= std::numeric_limits<T>::max();
+}
+
+template <class T>
+void BlendPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, const ChannelLayout& layout,
+                     int32_t ws, int32_t wd) {
+  const bool keyed = KeyedByWholeColor<T>(source);
+  const T key = static_cast<T>(source.TransparentColor);
+  if (wd == 128) {
+    // The destination is multiplied by 128 and divided by 128 exactly:
+    // (s x ws + d x 128) >> 7 = d + ((s x ws) >> 7). Half the multiplications.
+    const int32_t w[3] = {ws, ws, ws};
+    MixPlacedRows<T, Added>(dest, source, area, keyed, key, AddedFitsLanes<T>(layout, w), layout, w);
+  } else {
+    MixPlacedRows<T, Weighted>(dest, source, area, keyed, key, WeightedFitsLanes<T>(layout, ws, wd), layout, ws,
+                               wd);
+  }
+}
+
+template <class T>
+void AddPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, const ChannelLayout& layout,
+                   const int32_t (&w)[3]) {
+  MixPlacedRows<T, Added>(dest, source, area, KeyedByWholeColor<T>(source), static_cast<T>(source.TransparentColor),
+                          AddedFitsLanes<T>(layout, w), layout, w);
+}
+
+}  // namespace
+
+void TBitmap64::DrawBlend(int32_t X, int32_t Y, TBitmap64& Source, float SourceWeight, float DestWeight) {
+  g64::PlacedArea area;
+  if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Counts, area)) return;
+  const int32_t ws = IntegerWeight(SourceWeight), wd = IntegerWeight(DestWeight);
+  if (BitsPerPixel != Source.BitsPerPixel) throw Exception("Can't DrawBlend with diferent color depth");
+  switch (BytesPerPixel) {
+    case 2: BlendPlacedRows<uint16_t>(*this, Source, area, TwoByteLayout(*this), ws, wd); break;
+    case 4: BlendPlacedRows<uint32_t>(*this, Source, area, FourByteLayout(*this), ws, wd); break;
+    default: break;
+  }
+}
+
+void TBitmap64::DrawAdd(int32_t X, int32_t Y, TBitmap64& Source, float RedWeight, float GreenWeight,
+                        float BlueWeight) {
+  g64::PlacedArea area;
+  if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Counts, area)) return;
+  const int32_t w[3] = {IntegerWeight(RedWeight), IntegerWeight(GreenWeight), IntegerWeight(BlueWeight)};
+  if (BitsPerPixel != Source.BitsPerPixel) throw Exception("Sorry, can't ....");
+  switch (BytesPerPixel) {
+    case 2: AddPlacedRows<uint16_t>(*this, Source, area, TwoByteLayout(*this), w); break;
+    case 4: AddPlacedRows<uint32_t>(*this, Source, area, FourByteLayout(*this), w); break;
+    default: break;
+  }
+}
+
+void TBitmap64::DrawLens(int32_t X, int32_t Y, TBitmap64& Source) {
+  g64::PlacedArea area;
+  if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Misses, area)) return;
+  if (BytesPerPixel != Source.BytesPerPixel) throw Exception("Can't DrawLens with diferent bpp");
+  const uint32_t halfMask = HalfMask(BitsPerPixel);
+  // The lenses key 2-byte pixels by the low 16 bits of the key, 4-byte ones by all 32.
+  if ((BitsPerPixel == 15 || BitsPerPixel == 16) && BytesPerPixel == 2) {
+    MixPlacedRows<uint16_t, Lens>(*this, Source, area, Source.Transparent,
+                                  static_cast<uint16_t>(Source.TransparentColor), true, halfMask);
+  } else if (BitsPerPixel == 32 && BytesPerPixel == 4) {
+    MixPlacedRows<uint32_t, Lens>(*this, Source, area, Source.Transparent, Source.TransparentColor, true, halfMask);
+  }
+}
+
+void TBitmap64::DrawLens(int32_t X, int32_t Y, TBitmap64& Source, uint8_t Red, uint8_t Green, uint8_t Blue) {
+  g64::PlacedArea area;
+  if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Misses, area)) return;
+  // The colour is in the source's format; the mask that halves it is the destination's.
+  const uint32_t color = Source.MakeColor(Red, Green, Blue);
+  const auto color16 = static_cast<uint16_t>(color);
+  const uint32_t color32 = color;
+  if (BytesPerPixel != Source.BytesPerPixel) throw Exception("Can't DrawLens with diferent bpp");
+  const uint32_t halfMask = HalfMask(BitsPerPixel);
+  if ((BitsPerPixel == 15 || BitsPerPixel == 16) && BytesPerPixel == 2) {
+    const uint32_t half = static_cast<uint16_t>((color16 >> 1) & halfMask);
+    MixPlacedRows<uint16_t, TintedLens>(*this, Source, area, Source.Transparent,
+                                        static_cast<uint16_t>(Source.TransparentColor), true, halfMask, half);
+  } else if (BitsPerPixel == 32 && BytesPerPixel == 4) {
+    MixPlacedRows<uint32_t, TintedLens>(*this, Source, area, Source.Transparent, Source.TransparentColor, true,
+                                        halfMask, (color32 >> 1) & halfMask);
+  }
+}

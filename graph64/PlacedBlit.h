@@ -1,0 +1,95 @@
+// Placing a source surface one to one onto a destination at (X, Y): the clipping
+// and the row walk shared by every blit of that family (Draw, DrawBlend, DrawAdd,
+// DrawLens and the grey copies). Internal to the raster library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graph64/graph64.h"
+
+namespace graph64_detail {
+
+// Whether a source whose right or bottom edge lies exactly on the destination's
+// left or top edge (X + Width = 0) counts as a miss. The copies and lenses treat
+// it as one; the weighted and grey blits go on to their depth test and then draw
+// an empty area.
+enum class EdgeContact { Misses, Counts };
+
+struct PlacedArea {
+  int32_t destX = 0;
+  int32_t destY = 0;
+  int32_t sourceX = 0;
+  int32_t sourceY = 0;
+  int32_t width = 0;   // pixels per row to treat, never negative
+  int32_t height = 0;  // rows to treat, never negative
+
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// Clips the source placed at (X, Y) against the destination. False when the
+// source misses it: nothing is drawn and no depth test follows. The area it
+// gives lies inside both surfaces whatever the position; it may be empty.
+inline bool PlaceSource(const TBitmap64& dest, const TBitmap64& source, int32_t X, int32_t Y, EdgeContact contact,
+                        PlacedArea& area) {
+  // 64-bit, so positions near either end of the 32-bit range cannot overflow.
+  int64_t x = X, y = Y;
+  const int64_t destWidth = dest.Width, destHeight = dest.Height;
+  const int64_t sourceWidth = source.Width, sourceHeight = source.Height;
+  const int64_t right = x + sourceWidth, bottom = y + sourceHeight;
+  if (x >= destWidth || y >= destHeight) return false;
+  if (contact == EdgeContact::Misses ? (right <= 0 || bottom <= 0) : (right < 0 || bottom < 0)) return false;
+
+  int64_t w = right <= destWidth ? sourceWidth : destWidth - x;
+  int64_t h = bottom <= destHeight ? sourceHeight : destHeight - y;
+  int64_t sx = 0, sy = 0;
+  if (x < 0) {
+    sx = -x;
+    x = 0;
+  }
+  if (y < 0) {
+    sy = -y;
+    y = 0;
+  }
+  w -= sx;
+  h -= sy;
+  // For surfaces of non-negative size these bounds change nothing; they keep the
+  // walk inside both blocks even if a caller has put odd values into the fields.
+  if (w > destWidth - x) w = destWidth - x;
+  if (w > sourceWidth - sx) w = sourceWidth - sx;
+  if (h > destHeight - y) h = destHeight - y;
+  if (h > sourceHeight - sy) h = sourceHeight - sy;
+  area.destX = static_cast<int32_t>(x);
+  area.destY = static_cast<int32_t>(y);
+  area.sourceX = static_cast<int32_t>(sx);
+  area.sourceY = static_cast<int32_t>(sy);
+  area.width = w > 0 ? static_cast<int32_t>(w) : 0;
+  area.height = h > 0 ? static_cast<int32_t>(h) : 0;
+  return true;
+}
+
+// Calls row(destPixel, sourcePixel, width) for each row of the area, top row first.
+// Each surface's row address is fetched once per row (it is virtual, and the screen
+// surface's rows come from its toolkit bitmap); the row itself is walked by pointer.
+template <class RowFn>
+void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel, RowFn&& row) {
+  if (area.Empty()) return;
+  const size_t destOffset = static_cast<size_t>(area.destX) * static_cast<size_t>(bytesPerPixel);
+  const size_t sourceOffset = static_cast<size_t>(area.sourceX) * static_cast<size_t>(bytesPerPixel);
+  for (int32_t i = 0; i < area.height; ++i) {
+    uint8_t* d = dest.RowAddress(area.destY + i) + destOffset;
+    const uint8_t* s = source.RowAddress(area.sourceY + i) + sourceOffset;
+    row(d, s, area.width);
+  }
+}
+
+// Whether a pixel-by-pixel walk of `bytes` bytes from s into d, left to right,
+// would read source bytes it has already written (a surface drawn onto itself a
+// little to the right). Such rows must be walked strictly one pixel at a time.
+inline bool WalkRereadsOwnWrites(const uint8_t* d, const uint8_t* s, size_t bytes) {
+  const auto di = reinterpret_cast<uintptr_t>(d);
+  const auto si = reinterpret_cast<uintptr_t>(s);
+  return si < di && di < si + bytes;
+}
+
+}  // namespace graph64_detail
