@@ -63,9 +63,11 @@ uint16_t TBitmap64::GetBitsPerPixel() { return BitsPerPixel; }
 void TBitmap64::SetBitsPerPixel(uint16_t depth) {
   // Channel masks stay as the constructor set them: nothing changes a depth after construction.
   const int32_t n = (static_cast<uint32_t>(depth) + 7) / 8;
-  if (static_cast<int64_t>(n) * Width > INT32_MAX) throw std::bad_alloc();
-  BitsPerPixel = depth;
-  if (n != BytesPerPixel && !SharedBits && ScreenBitmap == nullptr) {
+  if (n != BytesPerPixel) {
+    // A block that is not ours (shared, or the screen's bitmap) cannot be
+    // resized; a new pixel size over it would address past its rows.
+    if (SharedBits || ScreenBitmap != nullptr) return;
+    if (static_cast<int64_t>(n) * Width > INT32_MAX) throw std::bad_alloc();
     const size_t size = static_cast<size_t>(n) * static_cast<size_t>(Width) * static_cast<size_t>(Height);
     if (size == 0) {
       ReleaseBits();
@@ -75,6 +77,7 @@ void TBitmap64::SetBitsPerPixel(uint16_t depth) {
       Bits = static_cast<uint8_t*>(grown);
     }
   }
+  BitsPerPixel = depth;
   BytesPerPixel = n;
   Pitch = n * Width;
 }

@@ -238,6 +238,15 @@ TEST_F(Screen, FlipAndSwapWorkOnPaddedRows) {
   for (int y = 0; y < 3; ++y) EXPECT_EQ(s.Bitmap->ScanLine(y)[6] | s.Bitmap->ScanLine(y)[7], 0) << "padding";
 }
 
+TEST_F(Screen, PixelSizeStaysThatOfTheBitmap) {
+  TScreen64 s(3, 2, 15);
+  s.SetBitsPerPixel(32);
+  EXPECT_EQ(s.BitsPerPixel, 15);
+  EXPECT_EQ(s.BytesPerPixel, 2);
+  EXPECT_EQ(s.Pitch, 6);
+  EXPECT_EQ(s.Bits, s.Bitmap->Bits());
+}
+
 TEST_F(Screen, GreyCopyOntoTheScreenUsesItsRows) {
   TScreen64 s(3, 2, 15);
   s.Clear(0);

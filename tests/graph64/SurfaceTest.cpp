@@ -277,6 +277,23 @@ TEST(Surface, SetBitsPerPixelResizesKeepingLeadingBytes) {
   EXPECT_EQ(s.Pitch, 6);
 }
 
+TEST(Surface, SetBitsPerPixelNeverChangesThePixelSizeOverAForeignBlock) {
+  std::vector<uint8_t> foreign(3 * 2 * 2, 0);
+  TBitmap64 s(0, 0, 15);
+  s.Bits = foreign.data();
+  s.Width = 3;
+  s.Height = 2;
+  s.Pitch = 6;
+  s.SharedBits = true;
+  s.SetBitsPerPixel(32);
+  EXPECT_EQ(s.BitsPerPixel, 15);
+  EXPECT_EQ(s.BytesPerPixel, 2);
+  EXPECT_EQ(s.Pitch, 6);
+  s.SetBitsPerPixel(16);  // same pixel size: only the depth changes
+  EXPECT_EQ(s.BitsPerPixel, 16);
+  EXPECT_EQ(s.Bits, foreign.data());
+}
+
 TEST(Surface, HalfMaskPerDepth) {
   EXPECT_EQ(HalfMask(15), 0x3DEFu);
   EXPECT_EQ(HalfMask(16), 0xFBEFu);
