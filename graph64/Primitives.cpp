@@ -33,27 +33,24 @@ inline uint32_t Load32(const uint8_t* p) {
 }
 inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// Stores one value into n pixels from p. The loops are plain stores the
-// compiler turns into wide writes; a clear of the whole screen is this per row.
+// Stores one value into n pixels from p. A clear of the whole screen is this
+// once per row, so the span is written in 16-byte blocks of the repeated value.
 void FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t color) {
   if (n <= 0) return;
+  int bytes;
   switch (depth) {
-    case 8: std::memset(p, static_cast<int>(color & 0xFF), static_cast<size_t>(n)); break;
+    case 8: bytes = 1; break;
     case 15:
-    case 16: {
-      const uint16_t v = static_cast<uint16_t>(color);
-      if ((v & 0xFF) == (v >> 8)) {
-        std::memset(p, v & 0xFF, static_cast<size_t>(n) * 2);
-      } else {
-        for (int32_t i = 0; i < n; ++i) Store16(p + 2 * static_cast<ptrdiff_t>(i), v);
-      }
-      break;
-    }
-    case 32:
-      for (int32_t i = 0; i < n; ++i) Store32(p + 4 * static_cast<ptrdiff_t>(i), color);
-      break;
-    default: break;
+    case 16: bytes = 2; break;
+    case 32: bytes = 4; break;
+    default: return;
   }
+  uint8_t pattern[16];
+  for (int i = 0; i < 16; i += bytes) std::memcpy(pattern + i, &color, static_cast<size_t>(bytes));
+  const size_t size = static_cast<size_t>(n) * static_cast<size_t>(bytes);
+  size_t i = 0;
+  for (; i + 16 <= size; i += 16) std::memcpy(p + i, pattern, 16);
+  if (i < size) std::memcpy(p + i, pattern, size - i);
 }
 
 // The blended store on n pixels from p, for depths 15, 16 and 32.
