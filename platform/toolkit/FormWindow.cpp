@@ -1,0 +1,204 @@
+#include "platform/toolkit/FormWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/Input.h"
+
+using toolkit::Guarded;
+using toolkit::GuardedDeferred;
+using toolkit::ShiftOf;
+
+FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {
+  // Every pixel comes from the form's own drawing; the window system need not clear first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  // Child controls' pointer entries and key previews are seen here.
+  qApp->installEventFilter(this);
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || !bitmap.Bits()) return;
+  if (painter_) {
+    painter_->drawImage(x, y, presenter_.Convert(bitmap));
+    return;
+  }
+  if (!isVisible()) return;
+  QRegion region = QRegion(x, y, bitmap.Width(), bitmap.Height()) & rect();
+  for (QObject* child : children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control && !control->isWindow() && control->isVisible()) region -= control->geometry();
+  }
+  if (region.isEmpty()) return;
+  pending_ = {x, y, &bitmap};
+  repaint(region);
+  pending_.bitmap = nullptr;
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter_ = &painter;
+  QRegion rest = event->region();
+  if (pending_.bitmap) {
+    const TBitmap& bitmap = *pending_.bitmap;
+    painter.drawImage(pending_.x, pending_.y, presenter_.Convert(bitmap));
+    rest -= QRect(pending_.x, pending_.y, bitmap.Width(), bitmap.Height());
+    pending_.bitmap = nullptr;
+  }
+  if (!rest.isEmpty()) {
+    painter.setClipRegion(rest);
+    if (form_.OnEraseBackground) {
+      GuardedDeferred([&] { form_.OnEraseBackground(&form_); });
+    } else {
+      const TColor c = form_.Color();
+      painter.fillRect(rest.boundingRect(), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+    if (form_.OnPaint) GuardedDeferred([&] { form_.OnPaint(&form_); });
+  }
+  painter_ = nullptr;
+}
+
+bool FormWindow::InShape(QPoint p) const {
+  // The window system keeps cut-away parts from us; where it cannot, we ignore them ourselves.
+  const QRegion shape = mask();
+  return shape.isEmpty() || shape.contains(p);
+}
+
+THitTest FormWindow::HitTest(QPoint p) {
+  THitTest result = htClient;
+  if (form_.OnHitTest) Guarded(&form_, [&] { form_.OnHitTest(&form_, p.x(), p.y(), result); });
+  return result;
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event) { Press(event, false); }
+
+// The window system sends this in place of the second press of a double-click.
+void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); }
+
+void FormWindow::Press(QMouseEvent* event, bool secondOfDouble) {
+  const QPoint p = event->position().toPoint();
+  if (!InShape(p)) {
+    event->ignore();
+    return;
+  }
+  if (HitTest(p) == htCaption) {
+    if (event->button() != Qt::LeftButton) return;
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    moving_ = true;
+    moveStartGlobal_ = event->globalPosition().toPoint();
+    moveStartPos_ = pos();
+    return;
+  }
+  TMouseButton button;
+  if (!toolkit::MouseButtonOf(event->button(), button)) return;
+  TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
+  if (secondOfDouble) shift += ssDouble;
+  reportedPresses_ |= event->button();
+  if (form_.OnMouseDown) Guarded(&form_, [&] { form_.OnMouseDown(&form_, button, shift, p.x(), p.y()); });
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (moving_) {
+    if (event->buttons() & Qt::LeftButton) move(moveStartPos_ + event->globalPosition().toPoint() - moveStartGlobal_);
+    else moving_ = false;
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  if (!rect().contains(p) || !InShape(p)) return;
+  if (HitTest(p) == htClient && form_.OnMouseMove) {
+    const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
+    Guarded(&form_, [&] { form_.OnMouseMove(&form_, shift, p.x(), p.y()); });
+  }
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (moving_ && event->button() == Qt::LeftButton) {
+    moving_ = false;
+    return;
+  }
+  TMouseButton button;
+  if (!(reportedPresses_ & event->button()) || !toolkit::MouseButtonOf(event->button(), button)) return;
+  reportedPresses_ &= ~event->button();
+  const QPoint p = event->position().toPoint();
+  const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
+  if (form_.OnMouseUp) Guarded(&form_, [&] { form_.OnMouseUp(&form_, button, shift, p.x(), p.y()); });
+}
+
+void FormWindow::enterEvent(QEnterEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (rect().contains(p) && InShape(p)) HitTest(p);
+}
+
+void FormWindow::leaveEvent(QEvent*) { MouseLeft(); }
+
+void FormWindow::MouseLeft() {
+  if (form_.OnMouseLeave) Guarded(&form_, [&] { form_.OnMouseLeave(&form_); });
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  // A focused control's keys belong to it; the form sees them only by preview.
+  QWidget* focus = QApplication::focusWidget();
+  const std::uint16_t code = toolkit::VirtualKeyOf(event->key());
+  if ((focus && focus != this) || code == 0) {
+    event->ignore();
+    return;
+  }
+  std::uint16_t key = code;
+  const TShiftState shift = ShiftOf(event->modifiers(), QApplication::mouseButtons());
+  if (form_.OnKeyDown) Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, shift); });
+}
+
+bool FormWindow::PreviewKey(QObject* receiver, QKeyEvent* event) {
+  // Only the first delivery, to the focused control itself; propagation to its parents is not a new key.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (!widget || widget == this || widget != QApplication::focusWidget() || widget->window() != this) return false;
+  std::uint16_t key = toolkit::VirtualKeyOf(event->key());
+  if (key == 0 || !form_.OnKeyDown) return false;
+  const TShiftState shift = ShiftOf(event->modifiers(), QApplication::mouseButtons());
+  Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, shift); });
+  return key == 0;
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return form_.KeyPreview() && PreviewKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Enter:
+      // The pointer went from the form onto one of its controls.
+      if (watched != this && watched->parent() == this && watched->isWidgetType() &&
+          !static_cast<QWidget*>(watched)->isWindow())
+        MouseLeft();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && form_.OnShow) Guarded(&form_, [&] { form_.OnShow(&form_); });
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  TCloseAction action = caHide;
+  if (form_.OnClose) Guarded(&form_, [&] { form_.OnClose(&form_, action); });
+  if (action == caNone) {
+    event->ignore();
+    return;
+  }
+  if (Application && Application->MainForm() == &form_) {
+    event->accept();
+    Application->Terminate();
+  } else if (action == caMinimize) {
+    event->ignore();
+    showMinimized();
+  } else {
+    event->accept();
+  }
+}

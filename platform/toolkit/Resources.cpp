@@ -1,0 +1,40 @@
+#include "platform/toolkit/Resources.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+  std::string type;
+  std::string name;
+  std::span<const std::uint8_t> bytes;
+};
+
+// Filled during static initialisation, in whatever order the registrations run.
+std::vector<Entry>& Registry() {
+  static std::vector<Entry> entries;
+  return entries;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" void toolkit_register_resource(const char* type, const char* name, const unsigned char* begin,
+                                          const unsigned char* end) {
+  Registry().push_back({type, name, std::span<const std::uint8_t>(begin, static_cast<size_t>(end - begin))});
+}
+
+std::optional<std::span<const std::uint8_t>> FindResource(std::string_view Type, std::string_view Name) {
+  for (const Entry& e : Registry())
+    if (SameName(e.type, Type) && SameName(e.name, Name)) return e.bytes;
+  return std::nullopt;
+}

@@ -1,0 +1,18 @@
+// The temporary folder and unique temporary file names.
+#pragma once
+
+#include <string>
+
+// TMPDIR when set and not empty, else /tmp; always ending in '/'.
+std::string GetTempPath();
+
+// Creates a new empty file in Folder named Prefix (its first three characters), four
+// hex digits and ".tmp", and returns its full name. The name is reserved atomically:
+// no other call, in this process or another, gets it while the file exists. Returns
+// an empty text when no file can be created there.
+std::string GetTempFileName(const std::string& Folder, const std::string& Prefix);
+
+namespace toolkit {
+// GetTempFileName, trying the numbers from First on (wrapping past 0xFFFF, skipping 0).
+std::string CreateTempFile(const std::string& folder, const std::string& prefix, unsigned first);
+}  // namespace toolkit
