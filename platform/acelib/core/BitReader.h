@@ -1,0 +1,64 @@
+// Bits of an entropy-coded stream: 32-bit little-endian words, each read from its
+// most significant bit down. Bits past the end read as zero so that a decoder may
+// peek ahead; Overrun() tells whether such bits were actually consumed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/acelib/core/ByteInput.h"
+
+namespace ace {
+
+class BitReader {
+ public:
+  explicit BitReader(ByteInput& input);
+
+  // n in 1..32. The caller must have called Fill() so that at least n bits are buffered
+  // for the unchecked variants; Peek/Read fill on their own.
+  uint32_t PeekUnchecked(int n) const { return static_cast<uint32_t>(buf_ >> (64 - n)); }
+  void SkipUnchecked(int n) {
+    buf_ <<= n;
+    count_ -= n;
+  }
+  void Fill() {
+    if (count_ <= 32) Refill();
+  }
+  int Buffered() const { return count_; }
+
+  uint32_t Peek(int n) {
+    Fill();
+    return PeekUnchecked(n);
+  }
+  uint32_t Read(int n) {
+    if (n == 0) return 0;
+    Fill();
+    const uint32_t v = PeekUnchecked(n);
+    SkipUnchecked(n);
+    return v;
+  }
+  void Skip(int n) {
+    Fill();
+    SkipUnchecked(n);
+  }
+
+  // True once more bits were consumed than the stream holds.
+  bool Overrun() const { return count_ < pad_; }
+  // Throws DataError when Overrun().
+  void CheckOverrun() const;
+
+ private:
+  void Refill();
+
+  uint64_t buf_ = 0;  // valid bits left-aligned
+  int count_ = 0;     // valid bits in buf_, including padding
+  int pad_ = 0;       // trailing bits of count_ that lie past the end of the stream
+  const uint8_t* p_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  bool eof_ = false;
+  ByteInput& input_;
+  std::vector<uint8_t> chunk_;
+};
+
+}  // namespace ace

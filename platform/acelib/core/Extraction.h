@@ -1,0 +1,71 @@
+// One listing, test or extraction run over an archive, reporting through a Listener.
+// The shared module maps the Listener onto the callback records of its C interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/acelib/core/Headers.h"
+#include "platform/acelib/core/Volumes.h"
+
+namespace ace {
+
+enum class Operation { kList = 0, kTest = 1, kAnalyse = 2, kExtract = 3 };
+enum class Answer { kYes = 0, kNo = 1, kCancel = 2 };
+
+// Codes of the interface, shared by the module and the tools.
+namespace code {
+constexpr int kNotEnoughMemory = 512;
+constexpr int kCreationNameInUse = 576;
+constexpr int kWrite = 580;
+constexpr int kOpenWrite = 582;
+constexpr int kMethod = 586;
+constexpr int kCreation = 588;
+constexpr int kExists = 832;
+constexpr int kEncrypted = 835;
+constexpr int kExistsReadOnly = 836;
+constexpr int kVolumeStart = 1024;
+constexpr int kEntryStart = 1040;
+constexpr int kProgress = 1056;
+constexpr int kCrcCheck = 1072;
+}  // namespace code
+
+// The run's result: 0 when it reached the end of the archive, else what ended it.
+namespace result {
+constexpr int kOk = 0;
+constexpr int kCancelled = 255;
+}  // namespace result
+
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  virtual Answer VolumeStart(unsigned index, const std::string& volume) = 0;
+  virtual Answer EntryStart(const FileHeader& entry) = 0;
+  virtual Answer Progress(const FileHeader& entry, uint64_t done, uint64_t total) = 0;
+  virtual Answer CrcChecked(const FileHeader& entry, bool ok) = 0;
+  // Answer kYes with *password filled to decrypt.
+  virtual Answer AskEncrypted(const FileHeader& entry, std::string* password) = 0;
+  virtual Answer AskExists(const FileHeader& entry, bool readOnly) = 0;
+  virtual Answer GlobalError(int code) = 0;
+  virtual Answer ArchiveError(int code, const std::string& volume) = 0;
+  virtual Answer EntryError(int code, const FileHeader& entry) = 0;
+  virtual Answer RealFileError(int code, const std::string& name) = 0;
+};
+
+struct RunOptions {
+  Operation operation = Operation::kExtract;
+  std::string destination;               // extraction folder
+  std::vector<std::string> include;      // entry names or folders; empty = all
+  std::vector<std::string> exclude;
+  bool withoutPaths = false;             // extract every file into the folder itself
+  std::string password;                  // used for encrypted entries when non-empty
+};
+
+// Splits a list of names separated by line breaks or ';' (the form the extraction
+// record's lists take).
+std::vector<std::string> SplitNameList(const char* text);
+
+int Run(const VolumeOpener& volumes, const RunOptions& options, Listener& listener);
+
+}  // namespace ace

@@ -1,0 +1,73 @@
+// The archive's header blocks: main (volume) header and file headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ace {
+
+enum HeaderType : uint8_t { kMainHeader = 0, kFileHeader32 = 1, kFileHeader64 = 3 };
+
+namespace mainflag {
+constexpr uint16_t kComment = 0x0002;
+constexpr uint16_t kSfx = 0x0200;
+constexpr uint16_t kMultiVolume = 0x0800;
+constexpr uint16_t kAv = 0x1000;
+constexpr uint16_t kRecovery = 0x2000;
+constexpr uint16_t kLocked = 0x4000;
+constexpr uint16_t kSolid = 0x8000;
+}  // namespace mainflag
+
+namespace fileflag {
+constexpr uint16_t kAddSize = 0x0001;
+constexpr uint16_t kComment = 0x0002;
+constexpr uint16_t kSize64 = 0x0004;
+constexpr uint16_t kFromPrevious = 0x1000;
+constexpr uint16_t kToNext = 0x2000;
+constexpr uint16_t kEncrypted = 0x4000;
+constexpr uint16_t kSolid = 0x8000;
+}  // namespace fileflag
+
+constexpr uint32_t kAttrReadOnly = 0x01;
+constexpr uint32_t kAttrDirectory = 0x10;
+
+struct MainHeader {
+  uint16_t flags = 0;
+  uint8_t versionExtract = 0;
+  uint8_t versionCreated = 0;
+  uint8_t host = 0;
+  uint8_t volume = 0;
+  uint32_t time = 0;
+  std::string av;
+  std::string comment;  // still compressed
+};
+
+struct FileHeader {
+  uint8_t type = 0;
+  uint16_t flags = 0;
+  uint64_t packSize = 0;
+  uint64_t size = 0;
+  uint32_t time = 0;
+  uint32_t attributes = 0;
+  uint32_t crc = 0;
+  uint8_t method = 0;
+  uint8_t quality = 0;
+  uint16_t params = 0;
+  std::string name;  // as stored, cut at an embedded NUL
+
+  bool IsDirectory() const { return (attributes & kAttrDirectory) != 0; }
+  bool Encrypted() const { return (flags & fileflag::kEncrypted) != 0; }
+  int DictCode() const { return params & 0x0F; }
+};
+
+// body points at HEAD_TYPE and holds size bytes (HEAD_SIZE). nullopt: malformed.
+std::optional<MainHeader> ParseMainHeader(const uint8_t* body, size_t size);
+std::optional<FileHeader> ParseFileHeader(const uint8_t* body, size_t size);
+
+// Size of the additional data announced by any header (0 without ADDSIZE); nullopt if
+// the header is too short to hold it.
+std::optional<uint64_t> AdditionalSize(const uint8_t* body, size_t size);
+
+}  // namespace ace

@@ -1,0 +1,169 @@
+#include "platform/acelib/core/OutputDir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+namespace ace {
+namespace {
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+FsProblem Classify(int dirFd, const std::string& name) {
+  struct stat st;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode)) return FsProblem::kSymlink;
+    if (!S_ISDIR(st.st_mode)) return FsProblem::kNotDirectory;
+  }
+  return FsProblem::kCreate;
+}
+
+bool MakeDirs(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
+  return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+OutputDir::~OutputDir() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutputDir::Open(const std::string& path) {
+  const std::string p = path.empty() ? "." : path;
+  // The folder the user chose may itself be reached through links; only what lies
+  // below it is guarded.
+  fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT && MakeDirs(p)) fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) const {
+  *problem = FsProblem::kNone;
+  int fd = ::dup(fd_);
+  if (fd < 0) {
+    *problem = FsProblem::kCreate;
+    return -1;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& name = parts[k];
+    int next = ::openat(fd, name.c_str(), kDirFlags);
+    if (next < 0 && errno == ENOENT) {
+      if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+        *problem = FsProblem::kCreate;
+        ::close(fd);
+        return -1;
+      }
+      next = ::openat(fd, name.c_str(), kDirFlags);
+    }
+    if (next < 0) {
+      *problem = Classify(fd, name);
+      ::close(fd);
+      return -1;
+    }
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+Existing Inspect(int dirFd, const std::string& name) {
+  struct stat st;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Existing::kNone;
+  if (S_ISDIR(st.st_mode)) return Existing::kDirectory;
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return Existing::kReadOnlyFile;
+  return Existing::kFile;
+}
+
+PendingFile::~PendingFile() { Discard(); }
+
+bool PendingFile::Create(int dirFd, std::string finalName) {
+  dirFd_ = dirFd;
+  finalName_ = std::move(finalName);
+  static std::mt19937_64 rng{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%012llx.part", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
+    tempName_ = ".acex" + std::string(suffix);
+    fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (errno != EEXIST) break;
+  }
+  tempName_.clear();
+  return false;
+}
+
+bool PendingFile::Write(const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
+  *problem = FsProblem::kNone;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(DosTimeToUnix(dosTime));
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ::futimens(fd_, times);
+  if (readOnly) {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) ::fchmod(fd_, st.st_mode & ~static_cast<mode_t>(0222));
+  }
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed) {
+    *problem = FsProblem::kWrite;
+    Discard();
+    return false;
+  }
+  if (::renameat(dirFd_, tempName_.c_str(), dirFd_, finalName_.c_str()) != 0) {
+    *problem = (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) ? FsProblem::kIsDirectory : FsProblem::kCreate;
+    Discard();
+    return false;
+  }
+  tempName_.clear();
+  ::close(dirFd_);
+  dirFd_ = -1;
+  return true;
+}
+
+void PendingFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+  tempName_.clear();
+  if (dirFd_ >= 0) ::close(dirFd_);
+  dirFd_ = -1;
+}
+
+int64_t DosTimeToUnix(uint32_t dosTime) {
+  struct tm t = {};
+  auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+  t.tm_sec = clamp(static_cast<int>(dosTime & 0x1F) * 2, 0, 59);
+  t.tm_min = clamp(static_cast<int>((dosTime >> 5) & 0x3F), 0, 59);
+  t.tm_hour = clamp(static_cast<int>((dosTime >> 11) & 0x1F), 0, 23);
+  t.tm_mday = clamp(static_cast<int>((dosTime >> 16) & 0x1F), 1, 31);
+  t.tm_mon = clamp(static_cast<int>((dosTime >> 21) & 0x0F), 1, 12) - 1;
+  t.tm_year = static_cast<int>((dosTime >> 25) & 0x7F) + 80;
+  t.tm_isdst = -1;
+  const time_t v = std::mktime(&t);
+  return v == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(v);
+}
+
+}  // namespace ace

@@ -1,0 +1,74 @@
+// Writing entries under the extraction folder without ever leaving it: every path is
+// walked component by component from a folder descriptor, symbolic links are never
+// followed, and files are written under a temporary name and renamed into place only
+// when complete.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ace {
+
+enum class FsProblem {
+  kNone,
+  kSymlink,        // a component is a symbolic link
+  kNotDirectory,   // a component exists and is not a folder
+  kIsDirectory,    // the file's name is taken by a folder
+  kCreate,         // creating failed (permissions, space, ...)
+  kWrite,          // writing failed
+};
+
+class OutputDir {
+ public:
+  OutputDir() = default;
+  ~OutputDir();
+  OutputDir(const OutputDir&) = delete;
+  OutputDir& operator=(const OutputDir&) = delete;
+
+  // Opens the extraction folder, creating it (and its parents) when missing.
+  bool Open(const std::string& path);
+
+  // Opens the folder made of parts[0..count), creating missing folders. Returns a
+  // descriptor the caller closes, or -1 with *problem set.
+  int OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) const;
+
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+enum class Existing { kNone, kFile, kReadOnlyFile, kDirectory };
+
+// What lies at name inside folder dirFd (a symbolic link counts as a file).
+Existing Inspect(int dirFd, const std::string& name);
+
+// A file being written under a temporary name in its final folder.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  ~PendingFile();  // discards an uncommitted file
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // Takes ownership of dirFd.
+  bool Create(int dirFd, std::string finalName);
+  bool Write(const uint8_t* data, size_t size);
+  // Sets time and permissions and renames over finalName.
+  bool Commit(uint32_t dosTime, bool readOnly, FsProblem* problem);
+  void Discard();
+
+ private:
+  int dirFd_ = -1;
+  int fd_ = -1;
+  std::string tempName_;
+  std::string finalName_;
+};
+
+// Seconds since the epoch for an MS-DOS date and time in local time; invalid fields
+// are clamped to the nearest valid value.
+int64_t DosTimeToUnix(uint32_t dosTime);
+
+}  // namespace ace

@@ -1,0 +1,117 @@
+#include "platform/acelib/core/Volumes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/acelib/core/Errors.h"
+
+namespace ace {
+namespace {
+
+class FileVolume final : public VolumeFile {
+ public:
+  FileVolume(int fd, uint64_t size, std::string name) : fd_(fd), size_(size), name_(std::move(name)) {}
+  ~FileVolume() override { ::close(fd_); }
+
+  size_t ReadAt(uint64_t offset, uint8_t* dst, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, dst + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw ArchiveError(ArchiveFault::kRead, name_, "read failed");
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+  uint64_t Size() const override { return size_; }
+
+ private:
+  int fd_;
+  uint64_t size_;
+  std::string name_;
+};
+
+class MemoryFile final : public VolumeFile {
+ public:
+  MemoryFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t ReadAt(uint64_t offset, uint8_t* dst, size_t size) override {
+    if (offset >= size_) return 0;
+    const size_t n = std::min<uint64_t>(size, size_ - offset);
+    std::memcpy(dst, data_ + offset, n);
+    return n;
+  }
+  uint64_t Size() const override { return size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+std::unique_ptr<VolumeFile> OpenFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FileVolume>(fd, static_cast<uint64_t>(st.st_size), path);
+}
+
+}  // namespace
+
+std::string VolumeName(const std::string& first, unsigned index, bool upperCase) {
+  const size_t slash = first.find_last_of('/');
+  const size_t dot = first.find_last_of('.');
+  std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                         ? first.substr(0, dot)
+                         : first;
+  const unsigned n = index - 1;
+  std::string digits = std::to_string(n);
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return base + (upperCase ? ".C" : ".c") + digits;
+}
+
+VolumeOpener FileVolumes(std::string firstPath) {
+  return [first = std::move(firstPath)](unsigned index, std::string* name) -> std::unique_ptr<VolumeFile> {
+    if (index == 0) {
+      *name = first;
+      return OpenFile(first);
+    }
+    *name = VolumeName(first, index, false);
+    if (auto f = OpenFile(*name)) return f;
+    const std::string upper = VolumeName(first, index, true);
+    if (auto f = OpenFile(upper)) {
+      *name = upper;
+      return f;
+    }
+    return nullptr;
+  };
+}
+
+VolumeOpener MemoryVolume(const uint8_t* data, size_t size, std::string name) {
+  return [=](unsigned index, std::string* out) -> std::unique_ptr<VolumeFile> {
+    *out = index == 0 ? name : VolumeName(name, index, false);
+    if (index != 0) return nullptr;
+    return std::make_unique<MemoryFile>(data, size);
+  };
+}
+
+VolumeOpener MemoryVolumes(std::vector<std::vector<uint8_t>> volumes, std::string name) {
+  auto shared = std::make_shared<std::vector<std::vector<uint8_t>>>(std::move(volumes));
+  return [shared, name](unsigned index, std::string* out) -> std::unique_ptr<VolumeFile> {
+    *out = index == 0 ? name : VolumeName(name, index, false);
+    if (index >= shared->size()) return nullptr;
+    const auto& v = (*shared)[index];
+    return std::make_unique<MemoryFile>(v.data(), v.size());
+  };
+}
+
+}  // namespace ace

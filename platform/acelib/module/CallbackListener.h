@@ -1,0 +1,45 @@
+// Turns the decoder core's run events into the interface's callback records.
+#pragma once
+
+#include <string>
+
+#include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/core/Extraction.h"
+
+namespace acelib {
+
+class CallbackListener final : public ace::Listener {
+ public:
+  CallbackListener(AceInitRecord* global, ace::Operation operation);
+
+  ace::Answer VolumeStart(unsigned index, const std::string& volume) override;
+  ace::Answer EntryStart(const ace::FileHeader& entry) override;
+  ace::Answer Progress(const ace::FileHeader& entry, uint64_t done, uint64_t total) override;
+  ace::Answer CrcChecked(const ace::FileHeader& entry, bool ok) override;
+  ace::Answer AskEncrypted(const ace::FileHeader& entry, std::string* password) override;
+  ace::Answer AskExists(const ace::FileHeader& entry, bool readOnly) override;
+  ace::Answer GlobalError(int code) override;
+  ace::Answer ArchiveError(int code, const std::string& volume) override;
+  ace::Answer EntryError(int code, const ace::FileHeader& entry) override;
+  ace::Answer RealFileError(int code, const std::string& name) override;
+
+ private:
+  void SetEntry(const ace::FileHeader& entry);
+  ace::Answer Call(AceCallback fn, AceCallbackRecord& record, ace::Answer absent);
+  AceCallbackRecord Record(int type, int code);
+
+  AceInitRecord* global_;
+  int operation_;
+  std::string volume_;
+  std::string entryName_;
+  std::string realName_;
+  AceArchiveData archive_{};
+  AceEntryData entry_{};
+  AceProgressData progress_{};
+  uint64_t finishedBytes_ = 0;  // output of the entries before the current one
+};
+
+// Reads the first volume's main header (and comment) into the library's own record.
+int32_t ReadArchiveData(AceInitRecord* global, const char* archive, AceReadArchiveRecord* data);
+
+}  // namespace acelib

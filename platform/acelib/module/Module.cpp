@@ -1,0 +1,85 @@
+// The shared module's C entry points: they keep the caller's initialisation record as
+// global data and translate runs of the decoder core into callback records.
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/core/Extraction.h"
+#include "platform/acelib/module/CallbackListener.h"
+
+#define ACE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+AceInitRecord g_global;  // the caller's record, kept as the library's global data
+
+const char* OrEmpty(const char* s) { return s ? s : ""; }
+
+int RunGuarded(const char* archive, const ace::RunOptions& options) {
+  acelib::CallbackListener listener(&g_global, options.operation);
+  try {
+    if (!archive || !*archive) {
+      listener.ArchiveError(ACE_ERROR_OPENARCHIVEREAD, OrEmpty(archive));
+      return ACE_ERROR_OPENARCHIVEREAD;
+    }
+    return ace::Run(ace::FileVolumes(archive), options, listener);
+  } catch (const std::bad_alloc&) {
+    listener.GlobalError(ACE_ERROR_MEMORY);
+    return ACE_ERROR_MEMORY;
+  } catch (const std::exception&) {
+    return ACE_ERROR_READARCHIVE;
+  }
+}
+
+}  // namespace
+
+ACE_EXPORT int32_t ACEInitDll(AceInitRecord* init) {
+  if (!init) return ACE_RESULT_BAD_RECORD;
+  std::memcpy(&g_global, init, sizeof g_global);
+  g_global.DecryptPassword = nullptr;
+  g_global.CommentLength = 0;
+  return ACE_RESULT_OK;
+}
+
+ACE_EXPORT int32_t ACEReadArchiveData(const char* archive, AceReadArchiveRecord* data) {
+  if (!data) return ACE_RESULT_BAD_RECORD;
+  try {
+    return acelib::ReadArchiveData(&g_global, OrEmpty(archive), data);
+  } catch (const std::exception&) {
+    return ACE_ERROR_MEMORY;
+  }
+}
+
+ACE_EXPORT int32_t ACEList(const char* archive, AceListRecord* list) {
+  ace::RunOptions options;
+  options.operation = ace::Operation::kList;
+  if (list) {
+    options.include = ace::SplitNameList(list->FileList);
+    options.exclude = ace::SplitNameList(list->ExcludeList);
+  }
+  return RunGuarded(archive, options);
+}
+
+ACE_EXPORT int32_t ACETest(const char* archive, AceTestRecord* test) {
+  ace::RunOptions options;
+  options.operation = ace::Operation::kTest;
+  if (test) {
+    options.include = ace::SplitNameList(test->FileList);
+    options.exclude = ace::SplitNameList(test->ExcludeList);
+    options.password = OrEmpty(test->DecryptPassword);
+  }
+  return RunGuarded(archive, options);
+}
+
+ACE_EXPORT int32_t ACEExtract(const char* archive, AceExtractRecord* extract) {
+  if (!extract) return ACE_RESULT_BAD_RECORD;
+  ace::RunOptions options;
+  options.operation = ace::Operation::kExtract;
+  options.include = ace::SplitNameList(extract->FileList);
+  options.exclude = ace::SplitNameList(extract->ExcludeList);
+  options.destination = OrEmpty(extract->DestinationDir);
+  options.withoutPaths = extract->ExcludePath != 0;
+  options.password = OrEmpty(extract->DecryptPassword);
+  return RunGuarded(archive, options);
+}
