@@ -1,0 +1,142 @@
+#include "ModuleHarness.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace acetest {
+namespace {
+ModuleHarness* g_active = nullptr;
+}
+
+ModuleHarness::ModuleHarness() {
+  handle_ = ::dlopen(ACELIB_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) return;
+  init_ = reinterpret_cast<AceInitDllFn>(::dlsym(handle_, "ACEInitDll"));
+  read_ = reinterpret_cast<AceReadArchiveDataFn>(::dlsym(handle_, "ACEReadArchiveData"));
+  list_ = reinterpret_cast<AceListFn>(::dlsym(handle_, "ACEList"));
+  test_ = reinterpret_cast<AceTestFn>(::dlsym(handle_, "ACETest"));
+  extract_ = reinterpret_cast<AceExtractFn>(::dlsym(handle_, "ACEExtract"));
+  if (!init_ || !read_ || !list_ || !test_) extract_ = nullptr;
+  g_active = this;
+}
+
+ModuleHarness::~ModuleHarness() {
+  g_active = nullptr;
+  if (handle_) ::dlclose(handle_);
+}
+
+void ModuleHarness::Init() {
+  events.clear();
+  AceInitRecord init;
+  std::memset(&init, 0, sizeof init);
+  init.InterfaceVersion = 0x1FFFF;
+  init.InterfaceVersion2 = 0x2FFFF;
+  init.CommentBuffer = comment;
+  init.CommentBufferSize = sizeof comment - 1;
+  init.TemporaryFolder = "/tmp";
+  init.InfoCallback = OnInfo;
+  init.ErrorCallback = OnError;
+  init.RequestCallback = OnRequest;
+  init.StateCallback = OnState;
+  init_(&init);
+  std::memset(&init, 0xCC, sizeof init);  // the library must have kept its own copy
+}
+
+int ModuleHarness::Extract(const std::string& archive, const std::string& dest, const char* pw) {
+  Init();
+  AceExtractRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.Reserved0Text = "";
+  r.FileList = "";
+  r.ExcludeList = "";
+  r.DestinationDir = dest.c_str();
+  r.ExcludePath = 0;
+  r.DecryptPassword = pw;
+  return extract_(archive.c_str(), &r);
+}
+
+int ModuleHarness::Test(const std::string& archive, const char* pw) {
+  Init();
+  AceTestRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.FileList = "";
+  r.ExcludeList = "";
+  r.DecryptPassword = pw;
+  return test_(archive.c_str(), &r);
+}
+
+int ModuleHarness::List(const std::string& archive) {
+  Init();
+  AceListRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.FileList = "";
+  r.ExcludeList = "";
+  return list_(archive.c_str(), &r);
+}
+
+int ModuleHarness::ReadArchiveData(const std::string& archive, AceArchiveData* out, std::string* name) {
+  Init();
+  AceReadArchiveRecord r;
+  std::memset(&r, 0, sizeof r);
+  const int rc = read_(archive.c_str(), &r);
+  if (rc == 0 && r.ArchiveData) {
+    *out = *r.ArchiveData;
+    *name = r.ArchiveData->ArchiveName;
+  }
+  return rc;
+}
+
+std::vector<Event> ModuleHarness::Of(char callback, int type) const {
+  std::vector<Event> out;
+  for (const Event& e : events)
+    if (e.callback == callback && e.type == type) out.push_back(e);
+  return out;
+}
+
+int32_t ModuleHarness::Record(char kind, AceCallbackRecord* r) {
+  ModuleHarness& h = *g_active;
+  Event e{kind, r->Type, r->Global.Code, r->Global.Operation, "", 0, 0};
+  h.lastGlobal = r->Global.GlobalData;
+  switch (r->Type) {
+    case ACE_RECORD_ARCHIVE:
+      e.name = r->Archive.ArchiveData->ArchiveName;
+      break;
+    case ACE_RECORD_ARCHIVED_ENTRY:
+      e.name = r->Entry.EntryData->Name;
+      break;
+    case ACE_RECORD_REAL_FILE:
+    case ACE_RECORD_SPACE:
+    case ACE_RECORD_SFX_FILE:
+      e.name = r->RealFile.FileName;
+      break;
+    case ACE_RECORD_PROGRESS: {
+      e.name = r->Progress.EntryData->Name;
+      // The component reads these two fields at offsets 32 and 48.
+      const auto* p = reinterpret_cast<const uint8_t*>(r->Progress.ProgressData);
+      std::memcpy(&e.done, p + 32, 8);
+      std::memcpy(&e.total, p + 48, 8);
+      break;
+    }
+    case ACE_RECORD_CRC_CHECK:
+      e.name = r->CrcCheck.EntryData->Name;
+      e.done = static_cast<uint64_t>(r->CrcCheck.CrcOk);
+      break;
+    default:
+      break;
+  }
+  h.events.push_back(e);
+  int answer = ACE_ANSWER_OK;
+  if (kind == 'e') answer = r->Type == ACE_RECORD_ARCHIVED_ENTRY ? ACE_ANSWER_OK : ACE_ANSWER_CANCEL;
+  if (h.answer) answer = h.answer(e, r);
+  if (kind == 'r' && e.code == ACE_REQUEST_PASSWORD && answer == ACE_ANSWER_OK)
+    r->Global.GlobalData->DecryptPassword = h.password.c_str();
+  return answer;
+}
+
+int32_t ModuleHarness::OnInfo(AceCallbackRecord* r) { return Record('i', r); }
+int32_t ModuleHarness::OnError(AceCallbackRecord* r) { return Record('e', r); }
+int32_t ModuleHarness::OnRequest(AceCallbackRecord* r) { return Record('r', r); }
+int32_t ModuleHarness::OnState(AceCallbackRecord* r) { return Record('s', r); }
+
+}  // namespace acetest
