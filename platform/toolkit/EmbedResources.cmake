@@ -5,7 +5,6 @@
 # FindResource(type, name). The bytes go in with the assembler's .incbin, so
 # even large files cost no compile time. <file> may be produced at build time;
 # name the targets that produce it in DEPENDS.
-set(TOOLKIT_EMBED_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(toolkit_embed_resource target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TYPE;NAME;FILE" "DEPENDS")
@@ -40,7 +39,7 @@ function(toolkit_embed_resource target)
   set(type ${arg_TYPE})
   set(name ${arg_NAME})
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources/${arg_TYPE}_${arg_NAME}.cpp)
-  configure_file(${TOOLKIT_EMBED_DIR}/EmbeddedResource.cpp.in ${source} @ONLY)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbeddedResource.cpp.in ${source} @ONLY)
   set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS ${file})
   target_sources(${target} PRIVATE ${source})
   if(arg_DEPENDS)

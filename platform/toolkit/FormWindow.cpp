@@ -151,7 +151,8 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   std::uint16_t key = code;
-  const TShiftState shift = ShiftOf(event->modifiers(), QApplication::mouseButtons());
+  // A key's shift state holds the modifier keys only, never mouse buttons.
+  const TShiftState shift = ShiftOf(event->modifiers(), Qt::NoButton);
   if (form_.OnKeyDown) Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, shift); });
 }
 
@@ -161,7 +162,7 @@ bool FormWindow::PreviewKey(QObject* receiver, QKeyEvent* event) {
   if (!widget || widget == this || widget != QApplication::focusWidget() || widget->window() != this) return false;
   std::uint16_t key = toolkit::VirtualKeyOf(event->key());
   if (key == 0 || !form_.OnKeyDown) return false;
-  const TShiftState shift = ShiftOf(event->modifiers(), QApplication::mouseButtons());
+  const TShiftState shift = ShiftOf(event->modifiers(), Qt::NoButton);
   Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, shift); });
   return key == 0;
 }

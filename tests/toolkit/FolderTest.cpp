@@ -1,0 +1,175 @@
+// The folder list and the drive list.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "Support.h"
+#include "platform/toolkit/DirectoryListBox.h"
+#include "platform/toolkit/DriveComboBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with subfolders, a file, a hidden folder and a link to a folder.
+struct Scratch {
+  fs::path root;
+  Scratch() {
+    root = fs::temp_directory_path() / ("toolkit-folders-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* d : {"beta", "Alpha", "gamma", ".hidden", "beta/inner"}) fs::create_directories(root / d);
+    std::ofstream(root / "file.txt") << "x";
+    fs::create_directory_symlink(root / "gamma", root / "delta");
+  }
+  ~Scratch() { fs::remove_all(root); }
+};
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
+  const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+TEST(DirectoryListBox, ListsOnlyVisibleFoldersSortedWithoutRegardToCase) {
+  Scratch s;
+  TForm form(nullptr);
+  TDirectoryListBox list(&form);
+  list.SetDirectory(s.root.string());
+  EXPECT_EQ(list.Directory(), s.root.string());
+  EXPECT_EQ(list.SubFolders(), (std::vector<std::string>{"Alpha", "beta", "delta", "gamma"}));
+
+  // The open path runs from the volume's root to the current folder, one step per level.
+  auto* tree = static_cast<QTreeWidget*>(list.Handle());
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), list.Drive());
+  QTreeWidgetItem* current = FindItem(tree, QString::fromStdString(s.root.filename().string()));
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(tree->currentItem(), current);
+  EXPECT_EQ(current->childCount(), 4);
+  EXPECT_FALSE(current->icon(0).isNull()) << "folders carry icons";
+}
+
+TEST(DirectoryListBox, SetDirectoryNormalisesAndRefusesWhatIsNoFolder) {
+  Scratch s;
+  TForm form(nullptr);
+  TDirectoryListBox list(&form);
+  int changes = 0;
+  list.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &list);
+    ++changes;
+  };
+  list.SetDirectory((s.root / "beta" / ".." / "gamma" / "").string());
+  EXPECT_EQ(list.Directory(), (s.root / "gamma").string());
+  EXPECT_EQ(changes, 1);
+
+  for (const fs::path& bad : {s.root / "file.txt", s.root / "missing"}) {
+    EXPECT_THROW(list.SetDirectory(bad.string()), fs::filesystem_error) << bad;
+    EXPECT_EQ(list.Directory(), (s.root / "gamma").string());
+  }
+  EXPECT_EQ(changes, 1);
+
+  // Opening the same folder again reads it afresh without a change.
+  list.SetDirectory(s.root.string());
+  fs::create_directory(s.root / "fresh");
+  list.SetDirectory(s.root.string());
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(list.SubFolders(), (std::vector<std::string>{"Alpha", "beta", "delta", "fresh", "gamma"}));
+
+  list.SetDirectory("/");
+  EXPECT_EQ(list.Directory(), "/");
+}
+
+TEST(DirectoryListBox, DoubleClickOrEnterOpensAnEntry) {
+  Scratch s;
+  TForm form(nullptr);
+  auto* list = new TDirectoryListBox(&form);
+  list->SetBounds(0, 0, 300, 400);
+  list->SetDirectory(s.root.string());
+  test::ShowForm(form, 300, 400);
+  std::vector<std::string> seen;
+  list->OnChange = [&](TObject*) { seen.push_back(list->Directory()); };
+  auto* tree = static_cast<QTreeWidget*>(list->Handle());
+
+  QTreeWidgetItem* beta = FindItem(tree, "beta");
+  ASSERT_NE(beta, nullptr);
+  const QPoint at = tree->visualItemRect(beta).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(seen.empty()) << "a single click only highlights";
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (s.root / "beta").string());
+  EXPECT_EQ(list->SubFolders(), (std::vector<std::string>{"inner"}));
+
+  // Up one step of the open path with the keyboard.
+  QApplication::setActiveWindow(test::WidgetOf(form));
+  tree->setFocus();
+  tree->setCurrentItem(FindItem(tree, QString::fromStdString(s.root.filename().string())));
+  QTest::keyClick(tree, Qt::Key_Return);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], s.root.string());
+}
+
+TEST(DriveComboBox, ListsTheMountedVolumesAndSelectsTheWorkingOne) {
+  TForm form(nullptr);
+  TDriveComboBox drives(&form);
+  const std::vector<std::string> roots = drives.Drives();
+  ASSERT_FALSE(roots.empty());
+  EXPECT_NE(std::find(roots.begin(), roots.end(), "/"), roots.end());
+  EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
+  for (const std::string& r : roots) EXPECT_TRUE(fs::is_directory(r)) << r;
+  TDirectoryListBox list(&form);
+  EXPECT_EQ(drives.Drive(), list.Drive());
+  auto* combo = static_cast<QComboBox*>(drives.Handle());
+  EXPECT_EQ(combo->currentData().toString().toStdString(), drives.Drive());
+}
+
+TEST(DriveComboBox, TheLinkedListsFollowEachOtherAcrossVolumes) {
+  // A second volume every Linux system has: the process information folder.
+  TForm form(nullptr);
+  TDirectoryListBox list(&form);
+  TDriveComboBox drives(&form);
+  drives.SetDirList(&list);
+  list.SetDirectory("/");
+  list.SetDirectory("/proc");
+  if (list.Drive() == "/") GTEST_SKIP() << "/proc is no volume of its own here";
+
+  int driveChanges = 0, folderChanges = 0;
+  drives.OnChange = [&](TObject*) { ++driveChanges; };
+  list.OnChange = [&](TObject*) { ++folderChanges; };
+  list.SetDirectory("/");
+  EXPECT_EQ(drives.Drive(), "/") << "the drive list follows the folder list";
+  EXPECT_EQ(driveChanges, 1);
+  list.SetDirectory("/proc/self");
+  EXPECT_EQ(drives.Drive(), "/proc");
+  EXPECT_EQ(driveChanges, 2);
+
+  // Choosing a volume moves the folder list to its root.
+  folderChanges = driveChanges = 0;
+  drives.SetDrive("/");
+  EXPECT_EQ(list.Directory(), "/");
+  EXPECT_EQ(drives.Drive(), "/");
+  EXPECT_EQ(folderChanges, 1);
+  EXPECT_EQ(driveChanges, 1);
+  // The same volume again changes nothing.
+  drives.SetDrive("/");
+  EXPECT_EQ(folderChanges, 1);
+  EXPECT_EQ(driveChanges, 1);
+}
+
+TEST(DriveComboBox, LinksAreUndoneWhenEitherSideGoes) {
+  TForm form(nullptr);
+  auto* list = new TDirectoryListBox(&form);
+  auto* drives = new TDriveComboBox(&form);
+  drives->SetDirList(list);
+  delete list;
+  EXPECT_EQ(drives->DirList(), nullptr);
+  list = new TDirectoryListBox(&form);
+  drives->SetDirList(list);
+  delete drives;
+  list->SetDirectory("/");  // must not reach the freed drive list
+  EXPECT_EQ(list->Directory(), "/");
+}

@@ -1,0 +1,181 @@
+// Presenting toolkit bitmaps on a form, and the pixel conversion behind it.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <cstring>
+
+#include "Support.h"
+#include "platform/toolkit/DirectoryListBox.h"
+#include "platform/toolkit/Pixels.h"
+
+namespace {
+
+// What the window shows right now, as the window system holds it.
+QImage Shown(TForm& form) {
+  QWidget* w = test::WidgetOf(form);
+  return QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+uint32_t Widen5(uint32_t v) { return v << 3 | v >> 2; }
+uint32_t Rgb555(uint16_t p) { return 0xFF000000u | Widen5(p >> 10 & 31) << 16 | Widen5(p >> 5 & 31) << 8 | Widen5(p & 31); }
+
+// A 15-bit bitmap whose every pixel differs from its neighbours.
+void Pattern(TBitmap& b, int width, int height, uint16_t salt = 0) {
+  b.SetPixelFormat(TPixelFormat::pf15bit);
+  b.SetWidth(width);
+  b.SetHeight(height);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(b.ScanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = uint16_t((x * 37 + y * 1021 + salt) & 0x7FFF);
+  }
+}
+
+void Fill(TBitmap& b, int width, int height, uint16_t value) {
+  b.SetPixelFormat(TPixelFormat::pf15bit);
+  b.SetWidth(width);
+  b.SetHeight(height);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(b.ScanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = value;
+  }
+}
+
+// Counts the pixels of the window area that differ from the bitmap placed at (left, top).
+int Mismatches(const QImage& shown, const TBitmap& b, int left, int top) {
+  int wrong = 0;
+  for (int y = 0; y < b.Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(b.ScanLine(y));
+    for (int x = 0; x < b.Width(); ++x) wrong += shown.pixel(left + x, top + y) != Rgb555(row[x]);
+  }
+  return wrong;
+}
+
+}  // namespace
+
+TEST(Present, DrawShowsTheBitmapAtOnceUnscaledAndUnflipped) {
+  TForm form(nullptr);
+  test::ShowForm(form);
+  TBitmap frame;
+  Pattern(frame, 368, 289);
+  form.Canvas()->Draw(0, 0, &frame);
+  const QImage shown = Shown(form);
+  ASSERT_EQ(shown.size(), QSize(368, 289));
+  EXPECT_EQ(Mismatches(shown, frame, 0, 0), 0);
+
+  // The next frame replaces it; a smaller bitmap changes only its own area.
+  Pattern(frame, 368, 289, 555);
+  form.Canvas()->Draw(0, 0, &frame);
+  TBitmap patch;
+  Fill(patch, 20, 10, 0x001F);
+  form.Canvas()->Draw(100, 200, &patch);
+  const QImage after = Shown(form);
+  EXPECT_EQ(Mismatches(after, patch, 100, 200), 0);
+  EXPECT_EQ(after.pixel(99, 200), Rgb555(reinterpret_cast<const uint16_t*>(frame.ScanLine(200))[99]));
+  EXPECT_EQ(after.pixel(120, 209), Rgb555(reinterpret_cast<const uint16_t*>(frame.ScanLine(209))[120]));
+}
+
+TEST(Present, ExposureAsksTheEraseHandlerAndUnhandledAreasTakeTheFormColour) {
+  TForm form(nullptr);
+  form.SetColor(RGB(0, 128, 255));
+  test::ShowForm(form, 50, 40);
+  form.Repaint();
+  EXPECT_EQ(Shown(form).pixel(10, 10), 0xFF0080FFu);
+
+  TBitmap screen;
+  Fill(screen, 50, 40, 0);  // black until the first frame
+  int erases = 0;
+  form.OnEraseBackground = [&](TObject* sender) {
+    EXPECT_EQ(sender, &form);
+    ++erases;
+    form.Canvas()->Draw(0, 0, &screen);
+  };
+  form.Repaint();
+  EXPECT_GE(erases, 1);
+  EXPECT_EQ(Mismatches(Shown(form), screen, 0, 0), 0);
+
+  Pattern(screen, 50, 40);
+  test::WidgetOf(form)->update();  // as when an overlapping window moves away
+  ASSERT_TRUE(test::WaitFor([&] { return Mismatches(Shown(form), screen, 0, 0) == 0; }));
+}
+
+TEST(Present, FramesNeverPaintOverTheFormsControls) {
+  TForm form(nullptr);
+  auto* list = new TDirectoryListBox(&form);
+  list->SetBounds(32, 64, 177, 161);
+  list->SetColor(RGB(0, 0, 40));
+  test::ShowForm(form);
+  TBitmap red;
+  Fill(red, 368, 289, 0x7C00);
+  form.Canvas()->Draw(0, 0, &red);
+  QImage shown = Shown(form);
+  EXPECT_EQ(shown.pixel(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(shown.pixel(31, 100), 0xFFFF0000u);
+  EXPECT_NE(shown.pixel(200, 220), 0xFFFF0000u) << "inside the folder list";
+
+  list->SetVisible(false);
+  form.Canvas()->Draw(0, 0, &red);
+  EXPECT_EQ(Shown(form).pixel(200, 220), 0xFFFF0000u) << "a hidden control leaves the area to the frame";
+}
+
+TEST(Present, AHiddenFormOrAnEmptyBitmapDrawsNothing) {
+  TForm form(nullptr);
+  TBitmap frame, empty;
+  Pattern(frame, 10, 10);
+  form.Canvas()->Draw(0, 0, &frame);
+  form.Canvas()->Draw(0, 0, nullptr);
+  test::ShowForm(form, 10, 10);
+  form.Canvas()->Draw(0, 0, &empty);
+  form.Canvas()->Draw(0, 0, nullptr);
+  EXPECT_FALSE(test::WidgetOf(form)->isHidden());
+}
+
+namespace {
+
+struct Conversion {
+  const char* name;
+  TPixelFormat format;
+  uint32_t raw;       // the pixel as stored, little-endian
+  uint32_t expected;  // 0x00RRGGBB
+};
+
+class PixelConversion : public testing::TestWithParam<Conversion> {};
+
+TEST_P(PixelConversion, WidensEveryFormatToEightBitChannels) {
+  const Conversion& c = GetParam();
+  TBitmap b;
+  b.SetPixelFormat(c.format);
+  b.SetWidth(3);
+  b.SetHeight(2);
+  if (c.format == TPixelFormat::pf8bit && std::string(c.name) == "8palette") {
+    TLogPalette record{0x300, 256, {}};
+    record.palPalEntry[7] = {0x12, 0x34, 0x56, 0};
+    b.SetPalette(CreatePalette(record));
+  }
+  uint8_t* p = b.ScanLine(1) + 2 * b.BytesPerPixel();  // bottom-right pixel
+  std::memcpy(p, &c.raw, static_cast<size_t>(b.BytesPerPixel()));
+
+  uint32_t row[3] = {};
+  RowToXrgb(b, 1, row);
+  EXPECT_EQ(row[2], 0xFF000000u | c.expected);
+  EXPECT_EQ(row[0], 0xFF000000u) << "a zero pixel is black";
+  const TColor colour = PixelColor(b, 2, 1);
+  EXPECT_EQ(colour, RGB(uint8_t(c.expected >> 16), uint8_t(c.expected >> 8), uint8_t(c.expected)));
+  EXPECT_EQ(PixelColor(b, 2, 0), clBlack) << "rows are addressed top-down";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolkit, PixelConversion,
+    testing::Values(Conversion{"15white", TPixelFormat::pf15bit, 0x7FFF, 0xFFFFFF},
+                    Conversion{"15red", TPixelFormat::pf15bit, 0x7C00, 0xFF0000},
+                    Conversion{"15low", TPixelFormat::pf15bit, 0x0421, 0x080808},
+                    Conversion{"15mid", TPixelFormat::pf15bit, 0x0210, 0x008484},
+                    Conversion{"16green", TPixelFormat::pf16bit, 0x07E0, 0x00FF00},
+                    Conversion{"16low", TPixelFormat::pf16bit, 0x0821, 0x080408},
+                    Conversion{"32", TPixelFormat::pf32bit, 0xAA123456, 0x123456},
+                    Conversion{"8palette", TPixelFormat::pf8bit, 7, 0x123456},
+                    Conversion{"8grey", TPixelFormat::pf8bit, 0x80, 0x808080}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
