@@ -3,32 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graph64/PlacedBlit.h"
 #include "graph64/graph64.h"
 
 namespace {
 
-struct GrayArea {
-  int32_t x, y;    // first destination pixel
-  int32_t sx, sy;  // first source pixel
-  int32_t w, h;
-};
+using graph64_detail::PlacedArea;
 
-// Clips like every placed blit whose early exit lets a source that ends
-// exactly at the left or top edge through (it then clips to nothing).
-// Reckoned in 64 bits so no position or size can overflow.
-bool ClipGray(const TBitmap64& d, const TBitmap64& s, int32_t X, int32_t Y, GrayArea& a) {
-  const int64_t x = X, y = Y;
-  if (x >= d.Width || x + s.Width < 0 || y >= d.Height || y + s.Height < 0) return false;
-  int64_t w = x + s.Width <= d.Width ? s.Width : d.Width - x;
-  int64_t h = y + s.Height <= d.Height ? s.Height : d.Height - y;
-  const int64_t sx = x < 0 ? -x : 0;
-  const int64_t sy = y < 0 ? -y : 0;
-  w -= sx;
-  h -= sy;
-  if (w < 2 || h < 1) return false;
-  a = GrayArea{static_cast<int32_t>(x + sx), static_cast<int32_t>(y + sy), static_cast<int32_t>(sx),
-               static_cast<int32_t>(sy), static_cast<int32_t>(w), static_cast<int32_t>(h)};
-  return true;
+// The grey copies let a source that ends exactly on the left or top edge
+// through (it clips to nothing), and draw nothing narrower than 2 columns.
+bool ClipGray(const TBitmap64& d, const TBitmap64& s, int32_t X, int32_t Y, PlacedArea& a) {
+  if (!graph64_detail::PlaceSource(d, s, X, Y, graph64_detail::EdgeContact::Counts, a)) return false;
+  return a.width >= 2 && a.height >= 1;
 }
 
 // 0..31 from a 2-byte pixel: red unmasked, plus the top five green bits.
@@ -42,13 +28,13 @@ inline uint32_t Gray32(uint32_t p) { return ((p >> 16) & 255) / 2 + ((p >> 8) & 
 // Walks the clipped area, w - 1 pixels per row (the last column is left as it
 // was), and stores shade(pixel) for every pixel the key lets through.
 template <typename Shade>
-void WalkGray(TBitmap64& d, TBitmap64& s, const GrayArea& a, Shade shade) {
-  const int32_t count = a.w - 1;
+void WalkGray(TBitmap64& d, TBitmap64& s, const PlacedArea& a, Shade shade) {
+  const int32_t count = a.width - 1;
   if (d.BytesPerPixel == 2) {
     const uint32_t key = s.TransparentColor & 0xFFFF;
-    for (int32_t i = 0; i < a.h; ++i) {
-      const uint8_t* src = s.PixelAddress(a.sx, a.sy + i);
-      uint8_t* dst = d.PixelAddress(a.x, a.y + i);
+    for (int32_t i = 0; i < a.height; ++i) {
+      const uint8_t* src = s.PixelAddress(a.sourceX, a.sourceY + i);
+      uint8_t* dst = d.PixelAddress(a.destX, a.destY + i);
       if (src == nullptr || dst == nullptr) return;
       for (int32_t k = 0; k < count; ++k, src += 2, dst += 2) {
         uint16_t p;
@@ -60,9 +46,9 @@ void WalkGray(TBitmap64& d, TBitmap64& s, const GrayArea& a, Shade shade) {
     }
   } else if (d.BytesPerPixel == 4) {
     const uint32_t key = s.TransparentColor;
-    for (int32_t i = 0; i < a.h; ++i) {
-      const uint8_t* src = s.PixelAddress(a.sx, a.sy + i);
-      uint8_t* dst = d.PixelAddress(a.x, a.y + i);
+    for (int32_t i = 0; i < a.height; ++i) {
+      const uint8_t* src = s.PixelAddress(a.sourceX, a.sourceY + i);
+      uint8_t* dst = d.PixelAddress(a.destX, a.destY + i);
       if (src == nullptr || dst == nullptr) return;
       for (int32_t k = 0; k < count; ++k, src += 4, dst += 4) {
         uint32_t p;
@@ -105,7 +91,7 @@ uint32_t TintMask(uint16_t depth, int32_t red, int32_t green, int32_t blue) {
 }  // namespace
 
 void TBitmap64::DrawGray(int32_t X, int32_t Y, TBitmap64& Source) {
-  GrayArea a{};
+  PlacedArea a;
   if (!ClipGray(*this, Source, X, Y, a)) return;
   if (Source.BitsPerPixel != BitsPerPixel) throw Exception("Sorry, can't ....");
   uint32_t redShift = 0, greenShift = 0;
@@ -121,7 +107,7 @@ void TBitmap64::DrawGray(int32_t X, int32_t Y, TBitmap64& Source) {
 
 void TBitmap64::DrawGrayTint(int32_t X, int32_t Y, TBitmap64& Source, int32_t RedFlag, int32_t GreenFlag,
                              int32_t BlueFlag, uint8_t Brightness) {
-  GrayArea a{};
+  PlacedArea a;
   if (!ClipGray(*this, Source, X, Y, a)) return;
   const uint32_t mask = TintMask(BitsPerPixel, RedFlag, GreenFlag, BlueFlag);
   if (Source.BitsPerPixel != BitsPerPixel) throw Exception("Sorry, can't ....");
