@@ -1,6 +1,7 @@
 #include "platform/modplay/Player.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -97,7 +98,7 @@ public:
     ModulePtr fresh = createModule(bytes_, flags_);
     if (!fresh)
       return false;
-    exchangePlaying(std::move(fresh));
+    exchangePlaying(std::make_unique<BlockRenderer>(std::move(fresh), frequency_));
     return true;
   }
 
@@ -122,19 +123,12 @@ public:
 private:
   static void SDLCALL fill(void* user, Uint8* stream, int length) {
     auto& self = *static_cast<Player*>(user);
-    auto* out = reinterpret_cast<std::int16_t*>(stream);
     const auto bytes = static_cast<std::size_t>(length);
-    const std::size_t frames = bytes / kFrameBytes;
     std::size_t done = 0;
-    while (self.playing_ && !self.finished_ && done < frames) {
-      const std::size_t got =
-          openmpt_module_read_interleaved_stereo(self.playing_.get(), self.frequency_, frames - done,
-                                                 out + done * kChannels);
-      if (got == 0)
-        self.finished_ = true; // end of a module played without the loop flag
-      done += got;
-    }
-    std::memset(stream + done * kFrameBytes, 0, bytes - done * kFrameBytes);
+    if (self.playing_)
+      done = self.playing_->render(reinterpret_cast<std::int16_t*>(stream), bytes / kFrameBytes) * kFrameBytes;
+    // Silence when stopped, and after the end of a module played without the loop flag.
+    std::memset(stream + done, 0, bytes - done);
   }
 
   void stopSdlAudio() {
@@ -144,11 +138,10 @@ private:
 
   // Swaps the module the audio thread renders; the old one is destroyed after the device lock is given back, so
   // the audio thread never waits for a release.
-  void exchangePlaying(ModulePtr next) {
+  void exchangePlaying(std::unique_ptr<BlockRenderer> next) {
     if (device_ != 0)
       SDL_LockAudioDevice(device_);
     std::swap(playing_, next);
-    finished_ = false;
     if (device_ != 0)
       SDL_UnlockAudioDevice(device_);
   }
@@ -167,8 +160,7 @@ private:
   std::uint32_t flags_ = 0;
   bool loaded_ = false;
   // Shared with the audio thread: changed only under the device lock.
-  ModulePtr playing_;
-  bool finished_ = false;
+  std::unique_ptr<BlockRenderer> playing_;
 };
 
 constinit Player player;
