@@ -1,0 +1,33 @@
+// The rotating starfield behind the menu, and the rotation shared with the dot object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "graph64/graph64.h"
+
+struct TPoint3 {
+  int32_t X, Y, Z;
+};
+
+struct TRotated {
+  double X, Y, Z;
+};
+
+constexpr int StarCount = 80;
+extern TPoint3 Stars[StarCount];
+extern double StarAngleX, StarAngleY, StarAngleZ;
+extern double RotationMatrix[9];
+// Entry k is (16 - k) pixels square.
+extern std::array<std::unique_ptr<TBitmap64>, 16> StarSprites;
+
+// Sets RotationMatrix from the three angles, in radians.
+void ComputeRotationMatrix(double a, double b, double c);
+TRotated Rotate3D(int32_t x, int32_t y, int32_t z, const double (&matrix)[9]);
+
+// Gives every star random coordinates from -400 to 399, x, y, z in turn.
+void FillStars();
+// One menu frame's turn of the field: X, then Z, then Y.
+void AdvanceStarAngles();
+void DrawStarfield(TBitmap64& screen);
