@@ -1,0 +1,39 @@
+#include "platform/acelib/writer/BlockCoder.h"
+
+#include <array>
+
+#include "platform/acelib/writer/Huffman.h"
+#include "platform/acelib/writer/TableWriter.h"
+
+namespace ace::writer {
+
+void BlockCoder::WriteBlock() {
+  if (tokens_.empty()) return;
+  std::array<uint32_t, kMainSymbols> mainCounts{};
+  std::array<uint32_t, kLengthSymbols> lengthCounts{};
+  for (const Token& t : tokens_) {
+    ++mainCounts[t.main];
+    if (t.main >= 256) ++lengthCounts[t.lengthSymbol];
+  }
+  const CodeTable main = BuildCodeTable(mainCounts, kMaxCodeLength);
+  const CodeTable lengths = BuildCodeTable(lengthCounts, kMaxCodeLength);
+  WriteCodeLengths(out_, main.lengths);
+  WriteCodeLengths(out_, lengths.lengths);
+  out_.Put(static_cast<uint32_t>(tokens_.size()), 15);
+  for (const Token& t : tokens_) {
+    const Code& c = main.codes[t.main];
+    out_.Put(c.bits, c.length);
+    if (t.main < 256) continue;
+    out_.Put(t.extra, t.extraBits);
+    const Code& l = lengths.codes[t.lengthSymbol];
+    out_.Put(l.bits, l.length);
+  }
+  tokens_.clear();
+}
+
+std::vector<uint8_t> BlockCoder::Finish() {
+  WriteBlock();
+  return out_.Finish();
+}
+
+}  // namespace ace::writer

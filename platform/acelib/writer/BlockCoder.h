@@ -1,0 +1,47 @@
+// Collects the symbols of an LZ77 stream and writes them in blocks: the main and length
+// tables, the block's symbol count, then the symbols with their extra bits.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/acelib/writer/BitWriter.h"
+
+namespace ace::writer {
+
+constexpr unsigned kMainSymbols = 284;    // literals, 4 repeats, 23 distance classes, mode switch
+constexpr unsigned kLengthSymbols = 256;
+constexpr unsigned kMaxCodeLength = 11;
+constexpr unsigned kMaxBlockSymbols = 32767;
+
+class BlockCoder {
+ public:
+  void Literal(uint8_t byte) { Add({byte, 0, 0, 0}); }
+  void Match(unsigned mainSymbol, uint32_t extra, unsigned extraBits, unsigned lengthSymbol) {
+    Add({static_cast<uint16_t>(mainSymbol), static_cast<uint8_t>(lengthSymbol), static_cast<uint8_t>(extraBits),
+         extra});
+  }
+
+  // Writes what is left as a last block and returns the word-padded stream.
+  std::vector<uint8_t> Finish();
+
+ private:
+  struct Token {
+    uint16_t main;
+    uint8_t lengthSymbol;
+    uint8_t extraBits;
+    uint32_t extra;
+  };
+
+  void Add(const Token& t) {
+    if (tokens_.capacity() == 0) tokens_.reserve(kMaxBlockSymbols);
+    tokens_.push_back(t);
+    if (tokens_.size() == kMaxBlockSymbols) WriteBlock();
+  }
+  void WriteBlock();
+
+  std::vector<Token> tokens_;
+  BitWriter out_;
+};
+
+}  // namespace ace::writer

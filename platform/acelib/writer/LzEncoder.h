@@ -1,0 +1,42 @@
+// ACE 1.0 LZ77 compression of members: parsing into literals, new matches and repeats of
+// recent distances, coded by BlockCoder.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/acelib/writer/MatchFinder.h"
+
+namespace ace::writer {
+
+// How hard the parser looks for matches.
+struct LzSettings {
+  bool lazy;              // try the next position before taking a match
+  MatchSearch search;
+  unsigned lazyLimit;     // a match this long is taken without trying the next position
+  MatchIndex index;
+  unsigned insertLimit;   // positions inside a longer match stay out of the index
+};
+
+// The settings of levels 1 (fastest) to 5 (best).
+LzSettings LevelSettings(int level);
+
+class LzEncoder {
+ public:
+  // The window is 2^windowBits bytes.
+  LzEncoder(unsigned windowBits, const LzSettings& settings);
+
+  // Compresses one member into a word-padded stream. With `shareHistory` (solid
+  // archives) matches may reach back into the bytes of earlier members.
+  std::vector<uint8_t> Encode(std::span<const uint8_t> data, bool shareHistory);
+
+  // Enters bytes into the history without coding them.
+  void Absorb(std::span<const uint8_t> data);
+
+ private:
+  MatchFinder finder_;
+  LzSettings settings_;
+};
+
+}  // namespace ace::writer

@@ -1,0 +1,105 @@
+#include "platform/acelib/writer/MatchFinder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace ace::writer {
+namespace {
+
+// Room past the reachable window for new bytes; larger than the longest match so that a
+// match search always sees its whole length before the next refill.
+constexpr size_t kLookahead = size_t{1} << 16;
+
+}  // namespace
+
+MatchFinder::MatchFinder(unsigned windowBits, MatchIndex index)
+    : window_(size_t{1} << windowBits),
+      capacity_(2 * window_ + kLookahead),
+      prefix_(index == MatchIndex::kChains3 ? 3 : 4),
+      rows_(index == MatchIndex::kRows4),
+      hashBits_(rows_ ? std::clamp(windowBits - 6, 8u, 14u) : std::clamp(windowBits - 2, 12u, 17u)),
+      buffer_(capacity_ + kSlack, 0) {
+  if (rows_) {
+    table_.assign(size_t{1} << hashBits_, Row{});
+    next_.assign(size_t{1} << hashBits_, 0);
+  } else {
+    head_.assign(size_t{1} << hashBits_, 0);
+    prev_.assign(window_, 0);
+  }
+}
+
+size_t MatchFinder::Append(std::span<const uint8_t> bytes) {
+  const size_t n = std::min(bytes.size(), capacity_ - size_);
+  if (n > 0) std::memcpy(buffer_.data() + size_, bytes.data(), n);
+  size_ += n;
+  return n;
+}
+
+size_t MatchFinder::Slide(size_t position) {
+  if (size_ < capacity_ || position < 2 * window_) return 0;
+  // Whole windows only, so that position mod window (the chain index) stays valid.
+  const size_t shift = (position - window_) / window_ * window_;
+  std::memmove(buffer_.data(), buffer_.data() + shift, size_ - shift);
+  size_ -= shift;
+  inserted_ = inserted_ > shift ? inserted_ - shift : 0;
+  const auto down = [shift](uint32_t& link) { link = link > shift ? static_cast<uint32_t>(link - shift) : 0; };
+  std::for_each(head_.begin(), head_.end(), down);
+  std::for_each(prev_.begin(), prev_.end(), down);
+  for (Row& row : table_) std::for_each(std::begin(row.links), std::end(row.links), down);
+  return shift;
+}
+
+void MatchFinder::InsertUpTo(size_t end) {
+  end = std::min(end, size_ >= prefix_ ? size_ - prefix_ + 1 : 0);
+  if (rows_) {
+    for (size_t p = inserted_; p < end; ++p) {
+      const uint32_t h = Hash(p);
+      const uint32_t r = h >> (32 - hashBits_);
+      const unsigned slot = next_[r];
+      table_[r].checks[slot] = static_cast<uint8_t>(h >> (24 - hashBits_));
+      table_[r].links[slot] = static_cast<uint32_t>(p + 1);
+      next_[r] = static_cast<uint8_t>((slot + 1) & (kRowSize - 1));
+    }
+    // Rows are scattered over a table larger than the caches: ask for the ones a few
+    // positions ahead while the parser works on this one.
+    constexpr size_t kAhead = 4;
+    if (end + kAhead + 4 <= size_) {
+      const Row* ahead = &table_[Hash(end + kAhead) >> (32 - hashBits_)];
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const uint8_t*>(ahead) + 64);
+    }
+  } else {
+    const size_t ring = window_ - 1;
+    for (size_t p = inserted_; p < end; ++p) {
+      uint32_t& slot = head_[Hash(p) >> (32 - hashBits_)];
+      prev_[p & ring] = slot;
+      slot = static_cast<uint32_t>(p + 1);
+    }
+  }
+  if (end > inserted_) inserted_ = end;
+}
+
+unsigned MatchFinder::MatchLength(size_t a, size_t b, unsigned limit) const {
+  const uint8_t* pa = buffer_.data() + a;
+  const uint8_t* pb = buffer_.data() + b;
+  unsigned n = 0;
+  while (n < limit) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, pa + n, 8);
+    std::memcpy(&y, pb + n, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        n += static_cast<unsigned>(std::countr_zero(x ^ y)) / 8;
+      } else {
+        while (pa[n] == pb[n]) ++n;
+      }
+      return std::min(n, limit);
+    }
+    n += 8;
+  }
+  return limit;
+}
+
+}  // namespace ace::writer
