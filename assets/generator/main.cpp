@@ -108,9 +108,10 @@ int main(int argc, char** argv) {
     const gen::Bitmap1 logo = gen::ReadLogo(source / "logo" / "quorl.txt", kLogoWidth, kLogoHeight);
     WriteFile(output / "Logo.pbm", gen::Pbm(logo));
 
-    const std::vector<uint8_t> module = gen::WriteModule(gen::ReadScore(source / "music" / "score.txt"));
+    const fs::path score = source / "music" / "score.txt";
+    const std::vector<uint8_t> module = gen::WriteModule(gen::ReadScore(score));
     if (module.size() != kModuleSize)
-      throw gen::SourceError("the module is " + std::to_string(module.size()) + " bytes, not " +
+      throw gen::SourceError(score.string() + ": the module is " + std::to_string(module.size()) + " bytes, not " +
                              std::to_string(kModuleSize) + ": adjust the sample lengths");
     WriteFile(output / "MODULE.mod", module);
 
