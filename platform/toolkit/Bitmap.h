@@ -66,7 +66,7 @@ class TBitmap {
   uint64_t Generation() const { return generation_; }
 
  private:
-  void Reallocate();
+  void Reallocate(int width, int height, TPixelFormat format);
 
   int width_ = 0;
   int height_ = 0;
