@@ -48,16 +48,17 @@ ChannelLayout FourByteLayout(const TBitmap64& dest) {
   return {{16, 8, 0}, {255, 255, 255}, {redShift, greenShift, 0}, {255, 255, 255}};
 }
 
-// The layout in the form a mix works on: every lane, or one int64_t pixel.
+// The layout in the form a mix works on (every lane, or one int64_t pixel), with
+// its shifts and masks taken from the fields at run time: any layout at all.
 template <class X>
-struct Channels {
+struct LayoutChannels {
   int readShift[3];
   X readMask[3];
   int packShift[3];
   X max[3];
   X zero;
 
-  explicit Channels(const ChannelLayout& l)
+  explicit LayoutChannels(const ChannelLayout& l)
       : readShift{l.readShift[0], l.readShift[1], l.readShift[2]},
         readMask{g64::Spread<X>(l.readMask[0]), g64::Spread<X>(l.readMask[1]), g64::Spread<X>(l.readMask[2])},
         packShift{l.packShift[0], l.packShift[1], l.packShift[2]},
@@ -81,13 +82,47 @@ struct Channels {
   }
 };
 
-// (source x ws + dest x wd) shifted right by 7, per channel.
+// The layouts every surface is made with, each shift and mask a constant, so the
+// lanes shift by immediates and keep their registers for the pixels. They give the
+// same values as LayoutChannels over the same layout.
+template <class X, int kRedShift, int kGreenShift, int kGreenMax, bool kBytes>
+struct FixedChannels {
+  X zero, redBlueMax, greenMax;
+
+  explicit FixedChannels(const ChannelLayout&)
+      : zero(g64::Spread<X>(0)), redBlueMax(g64::Spread<X>(kBytes ? 255 : 31)), greenMax(g64::Spread<X>(kGreenMax)) {}
+
+  X Get(X pixel, int c) const {
+    if constexpr (kBytes) {
+      return c == 0 ? (pixel >> 16) & 255 : c == 1 ? (pixel >> 8) & 255 : pixel & 255;
+    } else {
+      // Red unmasked, as in LayoutChannels.
+      return c == 0 ? pixel >> kRedShift : c == 1 ? (pixel >> kGreenShift) & kGreenMax : pixel & 31;
+    }
+  }
+
+  X Pack(X red, X green, X blue) const {
+    red = g64::Limit(red, zero, redBlueMax);
+    green = g64::Limit(green, zero, greenMax);
+    blue = g64::Limit(blue, zero, redBlueMax);
+    return (red << kRedShift) + (green << kGreenShift) + blue;
+  }
+};
+
 template <class X>
-struct Weighted {
-  Channels<X> ch;
+using Channels555 = FixedChannels<X, 10, 5, 31, false>;
+template <class X>
+using Channels565 = FixedChannels<X, 11, 5, 63, false>;
+template <class X>
+using Channels888 = FixedChannels<X, 16, 8, 255, true>;
+
+// (source x ws + dest x wd) shifted right by 7, per channel.
+template <class X, class Ch>
+struct WeightedMix {
+  Ch ch;
   X ws, wd;
 
-  Weighted(const ChannelLayout& layout, int32_t sourceWeight, int32_t destWeight)
+  WeightedMix(const ChannelLayout& layout, int32_t sourceWeight, int32_t destWeight)
       : ch(layout), ws(g64::Spread<X>(sourceWeight)), wd(g64::Spread<X>(destWeight)) {}
 
   X Mix(X s, X d) const {
@@ -99,12 +134,12 @@ struct Weighted {
 };
 
 // dest + ((source x w) shifted right by 7), per channel with its own weight.
-template <class X>
-struct Added {
-  Channels<X> ch;
+template <class X, class Ch>
+struct AddedMix {
+  Ch ch;
   X w[3];
 
-  Added(const ChannelLayout& layout, const int32_t (&weights)[3])
+  AddedMix(const ChannelLayout& layout, const int32_t (&weights)[3])
       : ch(layout), w{g64::Spread<X>(weights[0]), g64::Spread<X>(weights[1]), g64::Spread<X>(weights[2])} {}
 
   X Mix(X s, X d) const {
@@ -113,6 +148,14 @@ struct Added {
     const X blue = ch.Get(d, 2) + ((ch.Get(s, 2) * w[2]) >> 7);
     return ch.Pack(red, green, blue);
   }
+};
+
+template <template <class> class Ch>
+struct MixesOver {
+  template <class X>
+  using Weighted = WeightedMix<X, Ch<X>>;
+  template <class X>
+  using Added = AddedMix<X, Ch<X>>;
 };
 
 // Half the destination plus half the source, each with its lowest channel bits dropped.
@@ -199,27 +242,57 @@ bool KeyedByWholeColor(const TBitmap64& source) {
   return source.Transparent && source.TransparentColor <= std::numeric_limits<T>::max();
 }
 
+// Calls run.template operator()<Ch>() with the channel type for the destination's
+// layout: a fixed one where its fields are those of 5-5-5, 5-6-5 or 8-8-8, else
+// the one that reads them.
+template <class T, class Run>
+void WithChannels(const TBitmap64& dest, Run&& run) {
+  if constexpr (sizeof(T) == 2) {
+    if (dest.RedShift == 10 && dest.GreenShift == 5 && dest.GreenMask == 0x03E0 && dest.BlueMask == 0x001F) {
+      run.template operator()<Channels555>();
+      return;
+    }
+    if (dest.RedShift == 11 && dest.GreenShift == 5 && dest.GreenMask == 0x07E0 && dest.BlueMask == 0x001F) {
+      run.template operator()<Channels565>();
+      return;
+    }
+  } else {
+    if (dest.RedShift == 16 && dest.GreenShift == 8) {
+      run.template operator()<Channels888>();
+      return;
+    }
+  }
+  run.template operator()<LayoutChannels>();
+}
+
 template <class T>
 void BlendPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, const ChannelLayout& layout,
                      int32_t ws, int32_t wd) {
   const bool keyed = KeyedByWholeColor<T>(source);
   const T key = static_cast<T>(source.TransparentColor);
-  if (wd == 128) {
-    // The destination is multiplied by 128 and divided by 128 exactly:
-    // (s x ws + d x 128) >> 7 = d + ((s x ws) >> 7). Half the multiplications.
-    const int32_t w[3] = {ws, ws, ws};
-    MixPlacedRows<T, Added>(dest, source, area, keyed, key, AddedFitsLanes<T>(layout, w), layout, w);
-  } else {
-    MixPlacedRows<T, Weighted>(dest, source, area, keyed, key, WeightedFitsLanes<T>(layout, ws, wd), layout, ws,
-                               wd);
-  }
+  WithChannels<T>(dest, [&]<template <class> class Ch>() {
+    if (wd == 128) {
+      // The destination is multiplied by 128 and divided by 128 exactly:
+      // (s x ws + d x 128) >> 7 = d + ((s x ws) >> 7). Half the multiplications.
+      const int32_t w[3] = {ws, ws, ws};
+      MixPlacedRows<T, MixesOver<Ch>::template Added>(dest, source, area, keyed, key, AddedFitsLanes<T>(layout, w),
+                                                      layout, w);
+    } else {
+      MixPlacedRows<T, MixesOver<Ch>::template Weighted>(dest, source, area, keyed, key,
+                                                         WeightedFitsLanes<T>(layout, ws, wd), layout, ws, wd);
+    }
+  });
 }
 
 template <class T>
 void AddPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, const ChannelLayout& layout,
                    const int32_t (&w)[3]) {
-  MixPlacedRows<T, Added>(dest, source, area, KeyedByWholeColor<T>(source), static_cast<T>(source.TransparentColor),
-                          AddedFitsLanes<T>(layout, w), layout, w);
+  const bool keyed = KeyedByWholeColor<T>(source);
+  const T key = static_cast<T>(source.TransparentColor);
+  WithChannels<T>(dest, [&]<template <class> class Ch>() {
+    MixPlacedRows<T, MixesOver<Ch>::template Added>(dest, source, area, keyed, key, AddedFitsLanes<T>(layout, w),
+                                                    layout, w);
+  });
 }
 
 }  // namespace
