@@ -1,0 +1,133 @@
+// The embedded assets: each is written to a temporary file of its own at start-up, every
+// consumer loads it from there by name, and the files go when the window closes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include "app/Unit1.h"
+#include "assets/Content.h"
+#include "effects/DotObject.h"
+#include "effects/Fonts.h"
+#include "effects/Starfield.h"
+#include "effects/TextPages.h"
+#include "graph64/graph64.h"
+#include "platform/toolkit/Paths.h"
+#include "platform/toolkit/Pixels.h"
+#include "platform/toolkit/Resources.h"
+#include "platform/toolkit/TempFiles.h"
+
+const std::array<const char*, TempFileCount> AssetNames = {
+    "UNACE", "MODULE", "SCREEN", "FONT1",  "FONT2",  "STAR1",  "STAR2",  "STAR3",  "STAR4",  "STAR5", "STAR6",
+    "STAR7", "STAR8",  "STAR9",  "STAR10", "STAR11", "STAR12", "STAR13", "STAR14", "STAR15", "STAR16"};
+
+std::array<std::string, TempFileCount> TempFiles;
+
+namespace {
+
+std::string SystemText(int error) { return std::system_category().message(error); }
+
+// Replaces the reserved empty file with the asset's bytes. The reserved file is ours; a link
+// put in its place is not followed.
+void WriteAsset(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw EInOutError("Cannot create file " + fileName + ": " + SystemText(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      throw EInOutError("Cannot write file " + fileName + ": " + SystemText(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw EInOutError("Cannot write file " + fileName + ": " + SystemText(errno));
+}
+
+}  // namespace
+
+std::string WithBackslash(const std::string& Path) {
+  if (!Path.empty() && Path.back() == PathDelim) return Path;
+  return Path + PathDelim;
+}
+
+std::string MakeTempName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string folder = GetTempPath();
+  if (!folder.empty() && folder.back() == PathDelim) folder.pop_back();
+  // Seconds and number run together, so different pairs can meet on one name; the
+  // existence test below keeps every name handed out unique all the same.
+  const std::string prefix = folder + PathDelim + "~fs" + std::to_string(local.tm_sec);
+  for (unsigned long n = 0;; ++n) {
+    std::string name = prefix + std::to_string(n) + ".tmp";
+    struct stat status;
+    if (::lstat(name.c_str(), &status) == 0) continue;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno == EEXIST) continue;  // taken between the test and the creation
+    // A folder that cannot take the file shows when the asset is written to it.
+    return name;
+  }
+}
+
+void TForm1::LoadAssets() {
+  for (std::string& name : TempFiles) name = MakeTempName();
+
+  for (int i = 0; i < TempFileCount; ++i) {
+    const auto bytes = FindResource(AssetResourceType, AssetNames[i]);
+    if (!bytes) throw Exception(std::string("Resource ") + AssetNames[i] + " not found");
+    WriteAsset(TempFiles[i], *bytes);
+  }
+
+  FillCharMap();
+
+  for (int i = 0; i < PageLineCount; ++i) {
+    TPageLine& line = PageTexts[i];
+    const std::string_view text = content::PageTexts[i];
+    std::memset(line.Text, ' ', sizeof line.Text);
+    std::memcpy(line.Text, text.data(), std::min<size_t>(text.size(), sizeof line.Text));
+    line.Length = PageLineLength;
+  }
+
+  ResetTextPages();
+  PageIndex = 0;
+  AssemblingPage = true;
+  ShowingPage = false;
+  HoldingPage = false;
+  HoldFrames = 0;
+  RevealedCount = 0;
+  PageOpacity = 1.0;
+  DotCentreX = 185.0;
+  DotCentreY = 144.0;
+
+  static_assert(sizeof ScrollText == content::ScrollTextSize);
+  std::memcpy(ScrollText, content::ScrollText.data(), sizeof ScrollText);
+  ScrollLength = 130;
+
+  BuildDotPoints(Image2.Width(), Image2.Height(),
+                 [this](int32_t x, int32_t y) { return PixelColor(Image2, x, y) == clWhite; });
+
+  FillStars();
+  StarAngleX = 0;
+  StarAngleY = 0;
+  StarAngleZ = 0;
+}
+
+void TForm1::DeleteTempFiles() {
+  for (const std::string& name : TempFiles)
+    if (!name.empty()) ::unlink(name.c_str());
+}

@@ -1,0 +1,21 @@
+// The program entry: the application object, the main window, the message loop.
+#include <cstdlib>
+#include <ctime>
+
+#include "app/Unit1.h"
+#include "platform/toolkit/Application.h"
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  Application->SetTitle("Install");
+  // The stars take their places from the generator while the window is created.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  Application->CreateForm(Form1);
+  if (!Form1->CreationComplete) {
+    // The failure has been reported; a half-built window is not shown.
+    Form1->DeleteTempFiles();
+    return 1;
+  }
+  Application->Run();
+  return 0;
+}

@@ -1,0 +1,144 @@
+// The main window, TForm1, and the state of its unit: start-up and shutdown, the frame loop,
+// the screens and their input, the folder screen, and the embedded assets with their
+// temporary files. The effects it composes live in effects/; the installation run is its own file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/toolkit/Bitmap.h"
+#include "platform/toolkit/Form.h"
+
+class TBitmap64;
+class TScreen64;
+class TDXTimer;
+class TOrganicShapeFormLight;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TModEngine;
+
+// The window's client size; every surface of the window has it.
+constexpr int32_t ScreenWidth = 368;
+constexpr int32_t ScreenHeight = 289;
+
+// Screen states.
+constexpr int32_t MenuScreen = 0;
+constexpr int32_t FolderScreen = 1;
+constexpr int32_t InstallingScreen = 2;
+
+// The assets of type ANYOL1, in the order of TempFiles.
+constexpr int TempFileCount = 21;
+constexpr int UnaceAsset = 0;
+constexpr int ModuleAsset = 1;
+constexpr int ScreenAsset = 2;
+constexpr int Font1Asset = 3;
+constexpr int Font2Asset = 4;
+constexpr int Star1Asset = 5;  // STAR1 to STAR16 follow in order
+extern const std::array<const char*, TempFileCount> AssetNames;
+constexpr const char* AssetResourceType = "ANYOL1";
+
+// A rectangle of pointer coordinates, both ends inclusive.
+struct TButtonRect {
+  int32_t Left, Top, Right, Bottom;
+  constexpr bool Contains(int32_t x, int32_t y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+};
+
+// The hot rectangles of the words.
+constexpr TButtonRect InstallBackRect{200, 16, 260, 26};  // "install" on the menu, "back" on the folder screen
+constexpr TButtonRect MusicRect{261, 16, 312, 26};
+constexpr TButtonRect QuitRect{313, 16, 353, 26};  // "abort" while installing
+constexpr TButtonRect FolderInstallRect{240, 71, 292, 79};
+constexpr TButtonRect NewFolderRect{240, 90, 320, 100};
+
+// The areas that act as the title bar.
+constexpr TButtonRect DragZoneA{0, 0, 199, 25};
+constexpr TButtonRect DragZoneB{200, 0, 360, 16};
+constexpr bool InDragZone(int32_t x, int32_t y) { return DragZoneA.Contains(x, y) || DragZoneB.Contains(x, y); }
+
+// Where the pointer reads when it is not over the window's own area: outside every rectangle.
+constexpr int32_t PointerAway = -10;
+
+// Unit-level state.
+extern int32_t ScreenState;
+extern TModEngine* MusicEngine;
+extern bool MusicOff;
+extern double HoverPhase;
+extern std::string ExeFolder;
+extern std::array<std::string, TempFileCount> TempFiles;
+extern std::string DefaultFolderName;  // always 40 characters: the name, then spaces
+extern std::string ArchiveName;        // always 40 characters: the name, then spaces
+extern uint8_t ArchiveVolumes;
+extern std::string TargetFolder;
+extern bool InstallAborted;
+extern int32_t InstallErrors;
+
+// Builds, reserves and returns a fresh temporary file name: the temporary folder, "~fs", the
+// seconds of the local time and the first number that gives a free name, then ".tmp".
+std::string MakeTempName();
+// Path with the platform's folder separator at its end; an empty path gives the separator alone.
+std::string WithBackslash(const std::string& Path);
+
+class TForm1 : public TForm {
+ public:
+  // Creates the window as its description stores it, with all its components.
+  explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
+
+  // Components.
+  TDXTimer* DXTimer1;
+  TOrganicShapeFormLight* OrganicShapeFormLight1;
+  TDirectoryListBox* DirectoryListBox1;
+  TDriveComboBox* DriveComboBox1;
+  TBitmap Image2;  // hidden 109 x 20 picture of the logo, white strokes on black
+
+  // Fields.
+  TScreen64* ScreenSurface = nullptr;
+  TBitmap64* FrameOverlay = nullptr;
+  int32_t PointerX = 0;
+  int32_t PointerY = 0;
+  // Set when FormCreate has run to its end.
+  bool CreationComplete = false;
+
+  // Events.
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Every pointer position the window system asks about: tracks the pointer and makes the drag zones a title bar.
+  void FormHitTest(TObject* Sender, int X, int Y, THitTest& Result);
+  void FormMouseLeave(TObject* Sender);
+  void FormEraseBackground(TObject* Sender);
+  void DXTimer1Timer(TObject* Sender, int LagCount);
+
+  // Start-up and shutdown.
+  void LoadAssets();
+  // Deletes each file of TempFiles on its own; a file that cannot be deleted stays.
+  void DeleteTempFiles();
+
+  // Frames.
+  void ComposeFrame();
+  void DrawMenuWords();
+  void DrawString(int32_t x, int32_t y, double weight, const char* text);
+  // Draws ScreenSurface onto the window at once.
+  void PresentFrame();
+
+  // Input.
+  void ToggleMusic();
+  void ToggleMusicInstalling();
+
+  // The folder screen.
+  void ShowFolderControls(bool On);
+  void EnterFolderScreen();
+  void NewFolderDialog();
+
+  // The installation run.
+  void RunInstallation();
+  void AbortInstallation();
+
+ private:
+  void LightTitleTab();
+};
+
+extern TForm1* Form1;
