@@ -65,17 +65,21 @@ std::unique_ptr<VolumeFile> OpenFile(const std::string& path) {
   return std::make_unique<FileVolume>(fd, static_cast<uint64_t>(st.st_size), path);
 }
 
+std::string WithoutExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  return (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+}
+
 }  // namespace
 
 std::string VolumeName(const std::string& first, unsigned index, bool upperCase) {
-  const size_t slash = first.find_last_of('/');
-  const size_t dot = first.find_last_of('.');
-  std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-                         ? first.substr(0, dot)
-                         : first;
+  const std::string base = WithoutExtension(first);
   const unsigned n = index - 1;
   std::string digits = std::to_string(n);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  // Past .c99 the number takes the whole extension (.100, .101, ...).
+  if (n >= 100) return base + "." + digits;
   return base + (upperCase ? ".C" : ".c") + digits;
 }
 
@@ -91,6 +95,14 @@ VolumeOpener FileVolumes(std::string firstPath) {
     if (auto f = OpenFile(upper)) {
       *name = upper;
       return f;
+    }
+    if (index > 100) {
+      // Some writers keep the letter: .c100, .c101, ...
+      const std::string lettered = WithoutExtension(first) + ".c" + std::to_string(index - 1);
+      if (auto f = OpenFile(lettered)) {
+        *name = lettered;
+        return f;
+      }
     }
     return nullptr;
   };
