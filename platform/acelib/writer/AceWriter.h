@@ -55,7 +55,8 @@ struct Summary {
   uint64_t archiveBytes = 0;  // of all volumes
 };
 
-// The file holding volume `index` (0 is the archive itself): NAME.ace, NAME.c00, NAME.c01, ...
+// The file holding volume `index` (0 is the archive itself): NAME.ace, NAME.c00, NAME.c01,
+// ..., NAME.c99, NAME.100, NAME.101, ...
 std::filesystem::path VolumeName(const std::filesystem::path& archive, unsigned index);
 
 // Writes the archive to `archive` and, with a volume size, its following volumes. Refuses

@@ -180,8 +180,10 @@ class FileSink : public VolumeSink {
 std::filesystem::path VolumeName(const std::filesystem::path& archive, unsigned index) {
   if (index == 0) return archive;
   std::filesystem::path name = archive;
+  // After .c99 the number takes the whole extension (.100, .101, ...): that is where the
+  // original reader looks for the next volume.
   char extension[16];
-  std::snprintf(extension, sizeof extension, ".c%02u", index - 1);
+  std::snprintf(extension, sizeof extension, index <= 100 ? ".c%02u" : ".%u", index - 1);
   name.replace_extension(extension);
   return name;
 }

@@ -92,8 +92,9 @@ void VolumeLayout::CloseInsideLastMember() {
   size_t cut = pieces_.size();
   while (cut > 0 && pieces_[cut - 1].data.size() < 2) --cut;
   if (cut == 0)
-    throw Error("the volume size " + std::to_string(volumeSize_) +
-                " is too small: a volume would have to end between two entries");
+    throw Error("the volume size " + std::to_string(volumeSize_) + " is too small for the entries from \"" +
+                pieces_.front().header.name +
+                "\" on: a volume may only end inside a file's data, and folders and empty files have none");
   Piece& last = pieces_[cut - 1];
   FileHeader tail = last.header;
   const uint8_t lastByte = last.data.back();

@@ -1,0 +1,56 @@
+// What acepack writes, extracted again by our reader (in process) and by Debian's unace
+// 2.5 (the original archiver's reader), must give back every entry byte for byte.
+#include <gtest/gtest.h>
+
+#include "tests/acepack/TestSupport.h"
+
+namespace acepack_test {
+namespace {
+
+namespace aw = ace::writer;
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
+ protected:
+  void SetUp() override {
+    entries_ = GetParam().entries();
+    volumes_ = aw::BuildArchive(entries_, GetParam().options);
+    if (GetParam().volumes != 0) {
+      ASSERT_EQ(volumes_.size(), GetParam().volumes);
+    }
+  }
+
+  std::vector<aw::Entry> entries_;
+  std::vector<Bytes> volumes_;
+};
+
+TEST_P(RoundTrip, OurReaderTestsAndExtractsIdenticalFiles) {
+  EXPECT_EQ(TestWithReader(volumes_), "");
+  TempDir out;
+  EXPECT_EQ(ExtractWithReader(volumes_, out.path()), "");
+  EXPECT_EQ(CompareTree(out.path(), entries_), "");
+}
+
+TEST_P(RoundTrip, UnaceTestsAndExtractsIdenticalFiles) {
+  if (!UnaceAvailable()) GTEST_SKIP() << "unace is not installed";
+  TempDir dir;
+  const fs::path archive = WriteVolumes(dir.path(), "test.ace", volumes_);
+  const ProcessResult test = RunUnace("t", archive, dir.path());
+  EXPECT_EQ(test.status, 0) << test.output;
+  EXPECT_EQ(test.output.find("CRC error"), std::string::npos) << test.output;
+
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  const ProcessResult extract = RunUnace("x", archive, out);
+  EXPECT_EQ(extract.status, 0) << extract.output;
+  EXPECT_EQ(CompareTree(out, entries_), "") << extract.output;
+}
+
+TEST_P(RoundTrip, SameInputGivesSameBytes) {
+  EXPECT_EQ(aw::BuildArchive(entries_, GetParam().options), volumes_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(RoundTripCases()),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& c) { return c.param.name; });
+
+}  // namespace
+}  // namespace acepack_test

@@ -1,0 +1,83 @@
+// Volume names and the limits of splitting (the layout itself is checked per case in
+// ContainerTest's Layout).
+#include <gtest/gtest.h>
+
+#include "tests/acepack/TestSupport.h"
+
+namespace acepack_test {
+namespace {
+
+namespace aw = ace::writer;
+
+TEST(Volumes, NamesFollowTheArchive) {
+  const struct {
+    const char* archive;
+    unsigned index;
+    const char* name;
+  } cases[] = {
+      {"out/demo.ace", 0, "out/demo.ace"}, {"out/demo.ace", 1, "out/demo.c00"},  {"out/demo.ace", 11, "out/demo.c10"},
+      {"out/demo.ace", 100, "out/demo.c99"}, {"out/demo.ace", 101, "out/demo.100"}, {"out/demo.ace", 255, "out/demo.254"},
+      {"demo", 1, "demo.c00"},               {"a.b/demo.ACE", 2, "a.b/demo.c01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(aw::VolumeName(c.archive, c.index).string(), c.name);
+}
+
+TEST(Volumes, ContinuedEntryKeepsItsFieldsInEverySegment) {
+  aw::Options o;
+  o.level = 3;
+  o.volumeSize = 3000;
+  const std::vector<aw::Entry> entries = {File("big.txt", Text(60000, 21))};
+  const std::vector<Header> h = Walk(aw::BuildArchive(entries, o));
+  unsigned segments = 0;
+  for (const Header& s : h) {
+    if (s.type == 0) continue;
+    ++segments;
+    EXPECT_EQ(s.name, "big.txt");
+    EXPECT_EQ(s.originalSize, 60000u);
+    EXPECT_EQ(s.crc, h[1].crc);
+    EXPECT_EQ(s.compression, 1);
+  }
+  EXPECT_GT(segments, 2u);
+}
+
+TEST(Volumes, RefusesSizesThatCannotWork) {
+  aw::Options o;
+  o.level = 0;
+  const std::vector<aw::Entry> one = {File("f", Noise(5000, 1))};
+  o.volumeSize = 31;  // not even the main header
+  EXPECT_THROW(aw::BuildArchive(one, o), aw::Error);
+  o.volumeSize = 60;  // a header, but not a file header with one byte
+  EXPECT_THROW(aw::BuildArchive(one, o), aw::Error);
+  // More folders than one volume holds: a volume may only end inside a file's data.
+  std::vector<aw::Entry> folders;
+  for (int k = 0; k < 40; ++k) folders.push_back(Folder("folder" + std::to_string(k)));
+  folders.push_back(File("f", Noise(5000, 2)));
+  o.volumeSize = 1000;
+  EXPECT_THROW(aw::BuildArchive(folders, o), aw::Error);
+  // Past the 256 volumes a one-byte volume number can count.
+  o.volumeSize = 200;
+  const std::vector<aw::Entry> large = {File("f", Noise(40000, 3))};
+  EXPECT_THROW(aw::BuildArchive(large, o), aw::Error);
+}
+
+TEST(Volumes, SplitsBetweenFoldersWhenAFileCanGiveUpItsLastByte) {
+  // The file fills the first volume exactly; the folder after it cannot end the volume,
+  // so the file's last byte moves on with it.
+  aw::Options o;
+  o.level = 0;
+  o.volumeSize = 1000;
+  const size_t fill = 1000 - 31 - 36;
+  const std::vector<aw::Entry> entries = {File("f", Noise(fill, 4)), Folder("after")};
+  const std::vector<Bytes> volumes = aw::BuildArchive(entries, o);
+  ASSERT_EQ(volumes.size(), 2u);
+  const std::vector<Header> h = Walk(volumes);
+  ASSERT_EQ(h.size(), 5u);
+  EXPECT_EQ(h[1].flags & 0x3000, 0x2000);
+  EXPECT_EQ(h[1].packedSize, fill - 1);
+  EXPECT_EQ(h[3].flags & 0x3000, 0x1000);
+  EXPECT_EQ(h[3].packedSize, 1u);
+  EXPECT_EQ(h[4].name, "after");
+}
+
+}  // namespace
+}  // namespace acepack_test
