@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"ModuleSizeOff", "music/score.txt", "length 600", "length 602", "not 11066"},
         Breakage{"UnknownNote", "music/score.txt", "00  C-1 01", "00  H-1 01", "bad cell"},
         Breakage{"ShortCredits", "text/texts.txt", "thanks for installing!", "thanks!", "80 characters"},
-        Breakage{"CharacterWithoutGlyph", "text/texts.txt", "welcome to the", "Welcome to the", "has no glyph"},
+        Breakage{"CharacterWithoutGlyph", "text/texts.txt", "| welcome", "| Welcome", "has no glyph"},
         Breakage{"FolderNameTooShort", "text/texts.txt", "folder quorl_installation_folder",
                  "folder quorl_folder", "25 lower-case letters"},
         Breakage{"LogoRowTooShort", "logo/quorl.txt", "#####.\n", "#####\n", "109 pixels wide"},

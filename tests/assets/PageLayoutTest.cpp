@@ -1,5 +1,5 @@
 // Text pages are laid out in the large font, centred on x = 184, and fly in pixel by pixel:
-// every line must fit the main panel, and the pages must make the particles they are meant to.
+// every line must fit the main panel, and each page makes one particle per lit pixel.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -35,7 +35,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-TEST(PageLayout, EveryLineFitsThePanelAndEveryPageMakesParticles) {
+// Page 0 and page 1 are worded to make 1444 and 751 particles; pages 2 to 4 are rests.
+TEST(PageLayout, EveryLineFitsThePanelAndEveryPageMakesItsParticles) {
+  const int expectedParticles[5] = {1444, 751, 0, 0, 0};
   const Tga sheet = ReadTga("FONT2.tga");
   const std::vector<Glyph> glyphs = Cut(sheet);
   ASSERT_EQ(glyphs.size(), 59u);
@@ -59,11 +61,7 @@ TEST(PageLayout, EveryLineFitsThePanelAndEveryPageMakesParticles) {
       EXPECT_GE(x0, 5) << "page " << page << " line " << j << " leaves the panel on the left";
       EXPECT_LE(x0 + width - 1, 362) << "page " << page << " line " << j << " leaves the panel on the right";
     }
-    if (page < 2) {
-      EXPECT_GT(particles, 300) << "page " << page;
-    } else {
-      EXPECT_EQ(particles, 0) << "page " << page << " is a rest";
-    }
+    EXPECT_EQ(particles, expectedParticles[page]) << "page " << page;
   }
 }
 
