@@ -1,10 +1,54 @@
-// Placeholder bodies, replaced as this file is written.
 #include "effects/DotObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effects/Rounding.h"
 
 TPoint3 DotPoints[DotCapacity];
 int32_t DotCount = 0;
 double DotAngle = 0;
 double DotCentreX = 185.0, DotCentreY = 144.0;
 
-void BuildDotPoints(int32_t, int32_t, const std::function<bool(int32_t, int32_t)>&) {}
-void DrawDotObject(TBitmap64&) {}
+namespace {
+
+constexpr double Focal = 150;
+constexpr double ViewerDistance = 300;
+constexpr int32_t GridSpacing = 4;
+constexpr int32_t MaxBrightness = 185;
+
+}  // namespace
+
+void BuildDotPoints(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& isWhite) {
+  DotCount = 0;
+  for (int32_t x = 0; x < width; ++x) {
+    for (int32_t y = 0; y < height; ++y) {
+      if (!isWhite(x, y)) continue;
+      // A picture with more white pixels than the table holds keeps its first ones.
+      if (DotCount == DotCapacity) return;
+      DotPoints[DotCount++] = {GridSpacing * x - 2 * width, GridSpacing * y - 2 * height, 0};
+    }
+  }
+}
+
+void DrawDotObject(TBitmap64& screen) {
+  DotAngle += 0.01;
+  ComputeRotationMatrix(0, DotAngle, 0);
+
+  // One colour per brightness level instead of one per dot: a blue-tinted white
+  // from (30, 30, 60) to (215, 215, 245).
+  uint32_t colours[MaxBrightness + 1];
+  for (int32_t v = 0; v <= MaxBrightness; ++v) {
+    const auto grey = static_cast<uint8_t>(v + 30);
+    colours[v] = screen.MakeColor(grey, grey, static_cast<uint8_t>(v + 60));
+  }
+
+  for (int32_t i = 0; i < DotCount; ++i) {
+    const TPoint3& p = DotPoints[i];
+    const TRotated r = Rotate3D(p.X, p.Y, p.Z, RotationMatrix);
+    const double px = Focal * r.X / (r.Z + ViewerDistance);
+    const double py = Focal * r.Y / (r.Z + ViewerDistance);
+    const int32_t v = std::clamp(RoundHalfEven(64 - r.Z), 0, MaxBrightness);
+    screen.PutPixel(RoundHalfEven(DotCentreX + px), RoundHalfEven(DotCentreY + py), colours[v]);
+  }
+}

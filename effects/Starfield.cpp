@@ -1,13 +1,84 @@
-// Placeholder bodies, replaced as this file is written.
 #include "effects/Starfield.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effects/Random.h"
+#include "effects/Rounding.h"
 
 TPoint3 Stars[StarCount];
 double StarAngleX = 0, StarAngleY = 0, StarAngleZ = 0;
 double RotationMatrix[9];
 std::array<std::unique_ptr<TBitmap64>, 16> StarSprites;
 
-void ComputeRotationMatrix(double, double, double) {}
-TRotated Rotate3D(int32_t, int32_t, int32_t, const double (&)[9]) { return {}; }
-void FillStars() {}
-void AdvanceStarAngles() {}
-void DrawStarfield(TBitmap64&) {}
+namespace {
+
+constexpr int32_t ScreenWidth = 368;
+constexpr int32_t ScreenHeight = 289;
+constexpr int32_t FieldCentreX = 180;
+constexpr int32_t FieldCentreY = 150;
+constexpr double Focal = 350;
+constexpr double ViewerDistance = 700;
+constexpr int32_t FarEnd = 400;
+constexpr int32_t StarStep = 4;
+
+}  // namespace
+
+void ComputeRotationMatrix(double a, double b, double c) {
+  const double ca = std::cos(a), sa = std::sin(a);
+  const double cb = std::cos(b), sb = std::sin(b);
+  const double cc = std::cos(c), sc = std::sin(c);
+  RotationMatrix[0] = ca * cb;
+  RotationMatrix[1] = sa * cb * cc + sb * sc;
+  RotationMatrix[2] = -sa * cb * sc + sb * cc;
+  RotationMatrix[3] = -sa;
+  RotationMatrix[4] = ca * cc;
+  RotationMatrix[5] = -ca * sc;
+  RotationMatrix[6] = -ca * sb;
+  RotationMatrix[7] = -sa * sb * cc + cb * sc;
+  RotationMatrix[8] = sa * sb * sc + cb * cc;
+}
+
+TRotated Rotate3D(int32_t x, int32_t y, int32_t z, const double (&matrix)[9]) {
+  const double fx = x, fy = y, fz = z;
+  return {matrix[0] * fx + matrix[1] * fy + matrix[2] * fz, matrix[3] * fx + matrix[4] * fy + matrix[5] * fz,
+          matrix[6] * fx + matrix[7] * fy + matrix[8] * fz};
+}
+
+void FillStars() {
+  for (TPoint3& star : Stars) {
+    star.X = RandomBelow(800) - 400;
+    star.Y = RandomBelow(800) - 400;
+    star.Z = RandomBelow(800) - 400;
+  }
+}
+
+void AdvanceStarAngles() {
+  StarAngleX += 0.004;
+  StarAngleZ += 0.002;
+  StarAngleY += 0.001;
+}
+
+void DrawStarfield(TBitmap64& screen) {
+  ComputeRotationMatrix(StarAngleX, StarAngleY, StarAngleZ);
+  for (TPoint3& star : Stars) {
+    const TRotated r = Rotate3D(star.X, star.Y, star.Z, RotationMatrix);
+    const double sx = Focal * r.X / (r.Z + ViewerDistance);
+    const double sy = Focal * r.Y / (r.Z + ViewerDistance);
+    const double weight = std::max((400 - r.Z) / 600, 0.0);
+    // The sprite's top-left corner, not its centre, sits on the projected point.
+    const int32_t x = RoundHalfEven(sx) + FieldCentreX;
+    const int32_t y = RoundHalfEven(sy) + FieldCentreY;
+    // Only the far edges are tested: a star off the left or top is still drawn,
+    // and the blit shows whatever part of it lies inside.
+    if (x < ScreenWidth && y < ScreenHeight) {
+      const int32_t n = RoundHalfEven(160 * weight);
+      const int32_t k = std::clamp(16 - n / 16, 0, 15);
+      if (TBitmap64* sprite = StarSprites[k].get())
+        screen.DrawBlend(x, y, *sprite, static_cast<float>(weight), 1.0f);
+    }
+    // A star that passes the viewer comes back at the far end on the same line.
+    star.Z -= StarStep;
+    if (star.Z < -FarEnd) star.Z = FarEnd;
+  }
+}

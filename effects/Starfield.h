@@ -26,8 +26,10 @@ extern std::array<std::unique_ptr<TBitmap64>, 16> StarSprites;
 void ComputeRotationMatrix(double a, double b, double c);
 TRotated Rotate3D(int32_t x, int32_t y, int32_t z, const double (&matrix)[9]);
 
-// Gives every star random coordinates from -400 to 399, x, y, z in turn.
+// Gives every star random coordinates from -400 to 399, x, y, z in turn, drawn
+// from the effects' generator (effects/Random.h).
 void FillStars();
 // One menu frame's turn of the field: X, then Z, then Y.
 void AdvanceStarAngles();
+// Draws every star with the matrix of the three star angles and moves it 4 nearer.
 void DrawStarfield(TBitmap64& screen);

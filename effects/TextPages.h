@@ -1,4 +1,5 @@
 // The credits scroller and the text pages that fly in as particles, hold and fade.
+// Every routine here is one step of its effect per composed frame.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ extern int32_t ScrollIndex;
 extern double ScrollOffset;
 extern int32_t FirstAdvance;
 
+// Draws 49 characters from ScrollIndex at half weight along y = 270, then moves
+// the line one pixel to the left.
 void DrawScroller(TBitmap64& screen);
 
 // Text pages.
@@ -47,10 +50,15 @@ extern bool AssemblingPage;
 extern bool ShowingPage;
 extern bool HoldingPage;
 
-// Start values of the page cycle and the scroller.
+// Start values of the page cycle and the scroller; empties ParticleList.
 void ResetTextPages();
+// Renders page n (0 to 4) into PageSurface and replaces ParticleList by its
+// particles, one per lit pixel. A page number outside 0 to 4 renders blank.
 void StartTextPage(int32_t n);
+// Moves, plots and releases the particles; sets the page showing once all have arrived.
 void StepParticles(TBitmap64& screen);
+// Adds the page onto the frame at PageOpacity; once that is down to 0, starts the next page.
 void FadeTextPage(TBitmap64& screen);
-// The page clock: holds a completed page, then fades it.
+// The page clock, run every menu frame: while HoldingPage is set it counts the
+// held frames and, after 100 of them, lowers PageOpacity frame by frame.
 void TickPageClock();

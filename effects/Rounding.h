@@ -1,0 +1,18 @@
+// Real-to-integer rounding shared by the effects: to the nearest integer, halves
+// to the even neighbour.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// The effects' coordinates are bounded; a value beyond +-2^30 (or NaN) can only
+// come from a broken table, and is held there: far outside any surface, with room
+// left to add an offset without overflow.
+constexpr int32_t RoundingLimit = 1 << 30;
+
+inline int32_t RoundHalfEven(double v) {
+  const double r = std::rint(v);  // the default rounding mode: nearest, ties to even
+  if (r >= RoundingLimit) return RoundingLimit;
+  if (!(r > -RoundingLimit)) return -RoundingLimit;
+  return static_cast<int32_t>(r);
+}
