@@ -126,6 +126,12 @@ void StreamWriter::EndBlock() { tokens_.push_back({2, 0, 0, 0, -1}); }
 void StreamWriter::Raw(uint32_t value, int bits) { tokens_.push_back({1, 0, value, bits, -1}); }
 
 Bytes StreamWriter::Finish() {
+  BitWriter w;
+  for (bool b : FinishBits()) w.Put(b, 1);
+  return w.Finish();
+}
+
+std::vector<bool> StreamWriter::FinishBits() {
   const TableCoder main(std::vector<uint8_t>(284, 9), 11);
   const TableCoder lengths(std::vector<uint8_t>(256, 8), 11);
   BitWriter w;
@@ -151,7 +157,7 @@ Bytes StreamWriter::Finish() {
     if (t.lengthSymbol >= 0) lengths.Encode(w, t.lengthSymbol);
     --left;
   }
-  return w.Finish();
+  return w.Bits();
 }
 
 namespace {

@@ -16,6 +16,7 @@ class BitWriter {
  public:
   void Put(uint32_t value, int bits);  // most significant bit first
   Bytes Finish();                      // padded to whole 32-bit words, little-endian
+  const std::vector<bool>& Bits() const { return bits_; }
 
  private:
   std::vector<bool> bits_;
@@ -49,6 +50,8 @@ class StreamWriter {
   // Appends raw bits (the body of SOUND or PIC sections written by hand).
   void Raw(uint32_t value, int bits);
   Bytes Finish();
+  // The stream's bits without the final padding.
+  std::vector<bool> FinishBits();
 
  private:
   struct Token {
