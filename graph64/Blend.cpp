@@ -150,12 +150,27 @@ struct AddedMix {
   }
 };
 
+// dest + source, per channel: the added mix with every weight 128 (1.0), where
+// (source x 128) >> 7 is the source itself. The plainest and commonest glow.
+template <class X, class Ch>
+struct SummedMix {
+  Ch ch;
+
+  SummedMix(const ChannelLayout& layout, const int32_t (&)[3]) : ch(layout) {}
+
+  X Mix(X s, X d) const {
+    return ch.Pack(ch.Get(d, 0) + ch.Get(s, 0), ch.Get(d, 1) + ch.Get(s, 1), ch.Get(d, 2) + ch.Get(s, 2));
+  }
+};
+
 template <template <class> class Ch>
 struct MixesOver {
   template <class X>
   using Weighted = WeightedMix<X, Ch<X>>;
   template <class X>
   using Added = AddedMix<X, Ch<X>>;
+  template <class X>
+  using Summed = SummedMix<X, Ch<X>>;
 };
 
 // Half the destination plus half the source, each with its lowest channel bits dropped.
@@ -265,6 +280,18 @@ void WithChannels(const TBitmap64& dest, Run&& run) {
   run.template operator()<LayoutChannels>();
 }
 
+// The added mix, or the summed one where every weight is 1.0.
+template <class T, template <class> class Ch>
+void AddPlacedRowsWith(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, bool keyed, T key,
+                       const ChannelLayout& layout, const int32_t (&w)[3]) {
+  const bool lanes = AddedFitsLanes<T>(layout, w);
+  if (w[0] == 128 && w[1] == 128 && w[2] == 128) {
+    MixPlacedRows<T, MixesOver<Ch>::template Summed>(dest, source, area, keyed, key, lanes, layout, w);
+  } else {
+    MixPlacedRows<T, MixesOver<Ch>::template Added>(dest, source, area, keyed, key, lanes, layout, w);
+  }
+}
+
 template <class T>
 void BlendPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, const ChannelLayout& layout,
                      int32_t ws, int32_t wd) {
@@ -275,8 +302,7 @@ void BlendPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& 
       // The destination is multiplied by 128 and divided by 128 exactly:
       // (s x ws + d x 128) >> 7 = d + ((s x ws) >> 7). Half the multiplications.
       const int32_t w[3] = {ws, ws, ws};
-      MixPlacedRows<T, MixesOver<Ch>::template Added>(dest, source, area, keyed, key, AddedFitsLanes<T>(layout, w),
-                                                      layout, w);
+      AddPlacedRowsWith<T, Ch>(dest, source, area, keyed, key, layout, w);
     } else {
       MixPlacedRows<T, MixesOver<Ch>::template Weighted>(dest, source, area, keyed, key,
                                                          WeightedFitsLanes<T>(layout, ws, wd), layout, ws, wd);
@@ -290,8 +316,7 @@ void AddPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
   const bool keyed = KeyedByWholeColor<T>(source);
   const T key = static_cast<T>(source.TransparentColor);
   WithChannels<T>(dest, [&]<template <class> class Ch>() {
-    MixPlacedRows<T, MixesOver<Ch>::template Added>(dest, source, area, keyed, key, AddedFitsLanes<T>(layout, w),
-                                                    layout, w);
+    AddPlacedRowsWith<T, Ch>(dest, source, area, keyed, key, layout, w);
   });
 }
 
