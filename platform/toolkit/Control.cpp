@@ -27,9 +27,24 @@ int TControl::Height() const { return W(widget_)->height(); }
 void TControl::SetBounds(int Left, int Top, int Width, int Height) { W(widget_)->setGeometry(Left, Top, Width, Height); }
 
 bool TControl::Visible() const { return !W(widget_)->isHidden(); }
-void TControl::SetVisible(bool Visible) { W(widget_)->setVisible(Visible); }
+void TControl::SetVisible(bool Visible) {
+  W(widget_)->setVisible(Visible);
+  if (!Visible) DropFocus();
+}
+
 bool TControl::Enabled() const { return W(widget_)->isEnabled(); }
-void TControl::SetEnabled(bool Enabled) { W(widget_)->setEnabled(Enabled); }
+
+void TControl::SetEnabled(bool Enabled) {
+  W(widget_)->setEnabled(Enabled);
+  if (!Enabled) DropFocus();
+}
+
+void TControl::DropFocus() {
+  // The window system would leave the keyboard with a control nobody can see or use;
+  // the keys belong to the form then.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == W(widget_) || W(widget_)->isAncestorOf(focus))) focus->clearFocus();
+}
 
 void TControl::SetColor(TColor Color) {
   color_ = Color;

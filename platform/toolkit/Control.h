@@ -44,6 +44,7 @@ class TControl : public TComponent {
 
  private:
   void ApplyLook();
+  void DropFocus();
 
   TForm* form_;
   HWND widget_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/toolkit/Guard.h"
@@ -146,7 +147,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
   // A focused control's keys belong to it; the form sees them only by preview.
   QWidget* focus = QApplication::focusWidget();
   const std::uint16_t code = toolkit::VirtualKeyOf(event->key());
-  if ((focus && focus != this) || code == 0) {
+  if ((focus && focus != this && focus->isVisible()) || code == 0 || event == previewed_) {
     event->ignore();
     return;
   }
@@ -164,7 +165,12 @@ bool FormWindow::PreviewKey(QObject* receiver, QKeyEvent* event) {
   if (key == 0 || !form_.OnKeyDown) return false;
   const TShiftState shift = ShiftOf(event->modifiers(), Qt::NoButton);
   Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, shift); });
-  return key == 0;
+  if (key == 0) return true;
+  // The control may pass the key up to us; the handler has had it already, even if it moved
+  // the focus meanwhile. The mark lasts until the event loop next runs, past this delivery.
+  previewed_ = event;
+  QTimer::singleShot(0, this, [this] { previewed_ = nullptr; });
+  return false;
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -45,6 +45,7 @@ class FormWindow : public QWidget {
     int y = 0;
     const TBitmap* bitmap = nullptr;
   } pending_;  // what Present asked repaint to draw
+  const QEvent* previewed_ = nullptr;  // a key the form saw by preview, on its way up
   Qt::MouseButtons reportedPresses_;  // presses that reached OnMouseDown
   bool moving_ = false;               // a title-bar drag we move ourselves
   QPoint moveStartGlobal_;

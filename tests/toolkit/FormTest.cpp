@@ -230,6 +230,23 @@ TEST(FormKeys, WithPreviewTheFormSeesAFocusedControlsKeysOnce) {
   EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_ESCAPE}));
 }
 
+TEST(FormKeys, APreviewedKeyIsNotSeenAgainWhenTheControlPassesItOn) {
+  KeyForm f;
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == f.listWidget(); }));
+  f.form.SetKeyPreview(true);
+  // Hiding the control takes the focus from it while its key is still on the way.
+  f.form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+    f.keys.push_back(key);
+    f.list->SetVisible(false);
+  };
+  QTest::keyClick(f.listWidget(), Qt::Key_Escape);
+  EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_ESCAPE}));
+  QTest::qWait(20);
+  EXPECT_NE(QApplication::focusWidget(), f.listWidget()) << "a hidden control keeps no focus";
+  QTest::keyClick(test::WidgetOf(f.form), Qt::Key_Escape);
+  EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_ESCAPE, VK_ESCAPE})) << "the next key reaches the form itself";
+}
+
 TEST(FormKeys, WithoutPreviewAFocusedControlKeepsItsKeys) {
   KeyForm f;
   ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == f.listWidget(); }));

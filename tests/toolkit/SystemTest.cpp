@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <thread>
 
 #include "platform/toolkit/Clock.h"
@@ -95,7 +94,11 @@ TEST(TempFiles, EachNameIsAFreshEmptyFileWithThePrefix) {
   const std::string a = GetTempFileName(folder.path.string(), "sae");
   const std::string b = GetTempFileName(folder.path.string() + "/", "saexyz");
   for (const std::string& name : {a, b}) {
-    EXPECT_TRUE(std::regex_match(name, std::regex(std::regex_replace(folder.path.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + R"(/sae[0-9A-F]{4}\.tmp)"))) << name;
+    const std::string prefix = folder.path.string() + "/sae";
+    ASSERT_EQ(name.size(), prefix.size() + 8) << name;
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name.substr(prefix.size() + 4), ".tmp");
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", prefix.size()), prefix.size() + 4) << name;
     EXPECT_TRUE(fs::is_regular_file(name));
     EXPECT_EQ(fs::file_size(name), 0u);
   }
