@@ -48,8 +48,8 @@ int ModuleHarness::Extract(const std::string& archive, const std::string& dest, 
   AceExtractRecord r;
   std::memset(&r, 0, sizeof r);
   r.Reserved0Text = "";
-  r.FileList = "";
-  r.ExcludeList = "";
+  r.FileList = fileList.c_str();
+  r.ExcludeList = excludeList.c_str();
   r.DestinationDir = dest.c_str();
   r.ExcludePath = 0;
   r.DecryptPassword = pw;

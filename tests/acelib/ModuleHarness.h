@@ -30,6 +30,8 @@ class ModuleHarness {
   // Answers for requests and state calls; the default answers 0 to everything.
   std::function<int(const Event&, AceCallbackRecord*)> answer;
   std::string password = "";  // stored at offset 24 of the global data on request 835
+  std::string fileList = "";     // the extraction record's entry list
+  std::string excludeList = "";
 
   int Extract(const std::string& archive, const std::string& dest, const char* password = "");
   int Test(const std::string& archive, const char* password = "");

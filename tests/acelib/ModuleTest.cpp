@@ -13,6 +13,7 @@
 
 #include "ModuleHarness.h"
 #include "TestArchive.h"
+#include "platform/acelib/core/Crc32.h"
 
 namespace fs = std::filesystem;
 using acetest::Bytes;
@@ -527,4 +528,61 @@ TEST_F(ModuleTest, SampleCommentIsReadIntoTheCommentBuffer) {
   std::string name;
   ASSERT_EQ(lib.ReadArchiveData(std::string(ACE_SAMPLES_DIR) + "/unace2_passwd2_pw=1234.ace", &data, &name), 0);
   EXPECT_GT(std::strlen(lib.comment), 0u);
+}
+
+TEST_F(ModuleTest, EntryListsSelectEntriesAndFolders) {
+  const std::string archive = Build(tmp, "lists", {Folder("a"), File("a\\one.txt", "1"), File("a\\two.txt", "2"),
+                                                   File("b.txt", "b"), File("c.txt", "c")});
+  struct Case {
+    const char* include;
+    const char* exclude;
+    std::set<std::string> tree;
+    int rc;
+  };
+  const Case cases[] = {
+      {"b.txt", "", {"b.txt"}, 0},
+      {"A;c.txt", "", {"a/", "a/one.txt", "a/two.txt", "c.txt"}, 0},
+      {"a/two.txt\nB.TXT", "", {"a/", "a/two.txt", "b.txt"}, 0},
+      {"", "a", {"b.txt", "c.txt"}, 0},
+      {"a", "a\\one.txt", {"a/", "a/two.txt"}, 0},
+      {"nothing.txt", "", {}, ACE_ERROR_NOFILES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.include) + " / " + c.exclude);
+    TempDir out;
+    lib.fileList = c.include;
+    lib.excludeList = c.exclude;
+    EXPECT_EQ(lib.Extract(archive, out.Path()), c.rc);
+    EXPECT_EQ(Tree(out.Path()), c.tree);
+  }
+}
+
+TEST_F(ModuleTest, UnknownBlocksRecoveryRecordsAndCommentsAreSkipped) {
+  Bytes archive = acetest::BuildArchive({File("first.txt", "one"), File("second.txt", "two")})[0];
+  // Blocks after the main header: an unknown type with additional data, a recovery
+  // record, and one without any.
+  auto block = [](uint8_t type, uint16_t flags, const Bytes& extra, const Bytes& data) {
+    Bytes body = {type, static_cast<uint8_t>(flags), static_cast<uint8_t>(flags >> 8)};
+    if (flags & 1)
+      for (int k = 0; k < 4; ++k) body.push_back(static_cast<uint8_t>(data.size() >> (8 * k)));
+    body.insert(body.end(), extra.begin(), extra.end());
+    Bytes out(4);
+    const uint16_t crc = ace::Crc16(body.data(), body.size());
+    out[0] = static_cast<uint8_t>(crc);
+    out[1] = static_cast<uint8_t>(crc >> 8);
+    out[2] = static_cast<uint8_t>(body.size());
+    out[3] = static_cast<uint8_t>(body.size() >> 8);
+    out.insert(out.end(), body.begin(), body.end());
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+  };
+  Bytes extra = block(9, 1, ToBytes("future"), ToBytes("payload that is not a file"));
+  const Bytes recovery = block(2, 1, ToBytes("**ACE**...."), Bytes(40, 0xAB));
+  const Bytes bare = block(200, 0, ToBytes("no data"), {});
+  extra.insert(extra.end(), recovery.begin(), recovery.end());
+  extra.insert(extra.end(), bare.begin(), bare.end());
+  archive.insert(archive.begin() + 31, extra.begin(), extra.end());
+  acetest::WriteFile(tmp / "blocks.ace", archive);
+  EXPECT_EQ(lib.Extract(tmp / "blocks.ace", tmp / "out"), 0);
+  EXPECT_EQ(Tree(tmp / "out"), (std::set<std::string>{"first.txt", "second.txt"}));
 }

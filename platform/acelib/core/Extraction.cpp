@@ -158,6 +158,7 @@ class Runner {
   Decoder decoder_;
   OutputDir out_;
   bool solid_ = false;
+  int selected_ = 0;
   std::optional<ArchiveError> fatal_;
 };
 
@@ -186,6 +187,11 @@ int Runner::Go() {
         listener_.ArchiveError(static_cast<int>(fatal_->Fault()), fatal_->Volume());
         return static_cast<int>(fatal_->Fault());
       }
+    }
+    if (selected_ == 0 && !options_.include.empty()) {
+      // The caller named entries and none of them is in the archive.
+      listener_.ArchiveError(code::kNoFiles, reader_.VolumeName());
+      return code::kNoFiles;
     }
     return result::kOk;
   } catch (const Cancelled&) {
@@ -216,7 +222,7 @@ Runner::Outcome Runner::Decode(const FileHeader& h, const std::string* password,
     fatal_ = e;
   }
   if (file && sink.WriteFailed()) {
-    Ask(listener_.EntryError(code::kWrite, h));
+    Ask(listener_.EntryError(file->OutOfSpace() ? code::kExtractSpace : code::kWrite, h));
   } else if (options_.operation != Operation::kAnalyse) {
     Ask(listener_.CrcChecked(h, *ok));
   }
@@ -245,6 +251,7 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
     DiscardDecode(h);
     return fatal_ ? Outcome::kFatal : Outcome::kDone;
   }
+  ++selected_;
   Ask(listener_.EntryStart(h));
   const Operation op = options_.operation;
   if (op == Operation::kList) return Outcome::kDone;

@@ -17,10 +17,12 @@ enum class Answer { kYes = 0, kNo = 1, kCancel = 2 };
 // Codes of the interface, shared by the module and the tools.
 namespace code {
 constexpr int kNotEnoughMemory = 512;
+constexpr int kNoFiles = 558;
 constexpr int kCreationNameInUse = 576;
 constexpr int kWrite = 580;
 constexpr int kOpenWrite = 582;
 constexpr int kMethod = 586;
+constexpr int kExtractSpace = 587;
 constexpr int kCreation = 588;
 constexpr int kExists = 832;
 constexpr int kEncrypted = 835;

@@ -107,6 +107,7 @@ bool PendingFile::Write(const uint8_t* data, size_t size) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      outOfSpace_ = errno == ENOSPC || errno == EDQUOT;
       return false;
     }
     data += n;

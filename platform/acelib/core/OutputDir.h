@@ -56,6 +56,8 @@ class PendingFile {
   // Takes ownership of dirFd.
   bool Create(int dirFd, std::string finalName);
   bool Write(const uint8_t* data, size_t size);
+  // After a failed Write: whether the disk was full.
+  bool OutOfSpace() const { return outOfSpace_; }
   // Sets time and permissions and renames over finalName.
   bool Commit(uint32_t dosTime, bool readOnly, FsProblem* problem);
   void Discard();
@@ -65,6 +67,7 @@ class PendingFile {
   int fd_ = -1;
   std::string tempName_;
   std::string finalName_;
+  bool outOfSpace_ = false;
 };
 
 // Seconds since the epoch for an MS-DOS date and time in local time; invalid fields
