@@ -21,6 +21,15 @@ constexpr int CurrentRole = Qt::UserRole + 1;
 
 QTreeWidget* TreeOf(HWND h) { return static_cast<QTreeWidget*>(h); }
 
+// The path is always open: a tree without expand and collapse marks.
+class PathTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+};
+
 // Absolute and tidy, with no trailing separator except for the root.
 std::string CleanFolder(const std::string& path) {
   std::string s = fs::absolute(fs::path(path)).lexically_normal().string();
@@ -36,7 +45,7 @@ std::string Encode(const QString& path) { return QFile::encodeName(path).toStdSt
 }  // namespace
 
 TDirectoryListBox::TDirectoryListBox(TForm* AOwner) : TControl(AOwner) {
-  auto* tree = new QTreeWidget(static_cast<QWidget*>(ParentHandle()));
+  auto* tree = new PathTree(static_cast<QWidget*>(ParentHandle()));
   Adopt(tree);
   tree->setHeaderHidden(true);
   tree->setColumnCount(1);
