@@ -293,14 +293,14 @@ Image RenderFrame(const FrameDesign& design, const Bitmap1& mask) {
       // Half-vector towards a viewer straight in front.
       const double hx = lx / ll, hy = ly / ll, hz = lz / ll + 1.0;
       const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 40.0);
+      const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 40.0);
 
       const double t = static_cast<double>(y) / (h - 1);
       Rgb base = plate[i] ? Mix(design.plateTop, design.plateBottom, t) : Mix(design.metalTop, design.metalBottom, t);
       const double light = 0.35 + 1.05 * std::max(0.0, diffuse) + 0.06 * grain[i];
-      double r = base.r * light + 200.0 * spec;
-      double g = base.g * light + 215.0 * spec;
-      double b = base.b * light + 235.0 * spec;
+      double r = base.r * light + 200.0 * specular;
+      double g = base.g * light + 215.0 * specular;
+      double b = base.b * light + 235.0 * specular;
       // A thin glowing seam where the frame meets an opening.
       if (toOpen[i] <= 1.0) {
         r = r * 0.35;

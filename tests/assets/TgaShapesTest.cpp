@@ -34,7 +34,7 @@ TEST_P(TgaShape, HeaderPixelsAndFooterAreExactlyAsShipped) {
   EXPECT_EQ(b[0], 0) << "no image ID";
   EXPECT_EQ(b[1], 0) << "no colour map";
   EXPECT_EQ(b[2], 2) << "uncompressed true-colour";
-  for (int i = 3; i < 12; ++i) EXPECT_EQ(b[i], 0) << "colour-map specification and origin, byte " << i;
+  for (int i = 3; i < 12; ++i) EXPECT_EQ(b[i], 0) << "colour-map fields and origin, byte " << i;
   EXPECT_EQ(tga.width, s.width);
   EXPECT_EQ(tga.height, s.height);
   EXPECT_EQ(tga.depth, s.depth);
