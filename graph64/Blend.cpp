@@ -34,7 +34,7 @@ struct ChannelLayout {
   uint32_t max[3];       // saturation limit
 };
 
-// Shift counts act modulo 32, as 32-bit shifts do on the machines the format comes from.
+// Shift counts are taken modulo 32, as a 32-bit shift instruction takes them.
 ChannelLayout TwoByteLayout(const TBitmap64& dest) {
   const int redShift = dest.RedShift & 31, greenShift = dest.GreenShift & 31;
   const uint32_t green = dest.GreenMask >> greenShift;
