@@ -10,34 +10,61 @@ std::uint16_t Load16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] <
 
 }  // namespace
 
+namespace {
+
+// A 16-bit pixel widens bit by bit: every output bit copies exactly one input bit. So
+// the colour of a pixel is the OR of what its low byte and its high byte give alone,
+// and two tables of 256 entries convert any pixel with two look-ups.
+struct ByteTables {
+  std::uint32_t low[256];
+  std::uint32_t high[256];
+};
+
+template <class Widen>
+ByteTables MakeTables(Widen widen) {
+  ByteTables t{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    t.low[i] = widen(i);
+    t.high[i] = widen(i << 8);
+  }
+  return t;
+}
+
+std::uint32_t Xrgb555(std::uint32_t p) {
+  return 0xFF000000u | Widen5(p >> 10 & 31) << 16 | Widen5(p >> 5 & 31) << 8 | Widen5(p & 31);
+}
+
+std::uint32_t Xrgb565(std::uint32_t p) {
+  return 0xFF000000u | Widen5(p >> 11 & 31) << 16 | Widen6(p >> 5 & 63) << 8 | Widen5(p & 31);
+}
+
+void Convert16(const std::uint8_t* row, int width, const ByteTables& t, std::uint32_t* out) {
+  for (int x = 0; x < width; ++x) out[x] = t.low[row[2 * x]] | t.high[row[2 * x + 1]];
+}
+
+}  // namespace
+
 void RowToXrgb(const TBitmap& Bitmap, int Y, std::uint32_t* Out) {
+  static const ByteTables tables555 = MakeTables(Xrgb555);
+  static const ByteTables tables565 = MakeTables(Xrgb565);
   const std::uint8_t* row = Bitmap.ScanLine(Y);
   const int width = Bitmap.Width();
   if (!row) return;
   switch (Bitmap.PixelFormat()) {
     case TPixelFormat::pf15bit:
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t p = Load16(row + 2 * x);
-        Out[x] = 0xFF000000u | Widen5(p >> 10 & 31) << 16 | Widen5(p >> 5 & 31) << 8 | Widen5(p & 31);
-      }
+      Convert16(row, width, tables555, Out);
       break;
     case TPixelFormat::pf16bit:
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t p = Load16(row + 2 * x);
-        Out[x] = 0xFF000000u | Widen5(p >> 11 & 31) << 16 | Widen6(p >> 5 & 63) << 8 | Widen5(p & 31);
-      }
+      Convert16(row, width, tables565, Out);
       break;
     case TPixelFormat::pf8bit: {
+      std::uint32_t colours[256];
       const HPALETTE& palette = Bitmap.Palette();
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t i = row[x];
-        if (palette) {
-          const TPaletteEntry& e = (*palette)[i];
-          Out[x] = 0xFF000000u | std::uint32_t(e.peRed) << 16 | std::uint32_t(e.peGreen) << 8 | e.peBlue;
-        } else {
-          Out[x] = 0xFF000000u | i << 16 | i << 8 | i;
-        }
+      for (std::uint32_t i = 0; i < 256; ++i) {
+        const TPaletteEntry e = palette ? (*palette)[i] : TPaletteEntry{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+        colours[i] = 0xFF000000u | std::uint32_t(e.peRed) << 16 | std::uint32_t(e.peGreen) << 8 | e.peBlue;
       }
+      for (int x = 0; x < width; ++x) Out[x] = colours[row[x]];
       break;
     }
     case TPixelFormat::pf32bit:
@@ -55,16 +82,12 @@ TColor PixelColor(const TBitmap& Bitmap, int X, int Y) {
   if (!row || X < 0 || X >= Bitmap.Width()) return clBlack;
   std::uint32_t rgb = 0;
   switch (Bitmap.PixelFormat()) {
-    case TPixelFormat::pf15bit: {
-      std::uint32_t p = Load16(row + 2 * X);
-      rgb = Widen5(p >> 10 & 31) << 16 | Widen5(p >> 5 & 31) << 8 | Widen5(p & 31);
+    case TPixelFormat::pf15bit:
+      rgb = Xrgb555(Load16(row + 2 * X));
       break;
-    }
-    case TPixelFormat::pf16bit: {
-      std::uint32_t p = Load16(row + 2 * X);
-      rgb = Widen5(p >> 11 & 31) << 16 | Widen6(p >> 5 & 63) << 8 | Widen5(p & 31);
+    case TPixelFormat::pf16bit:
+      rgb = Xrgb565(Load16(row + 2 * X));
       break;
-    }
     case TPixelFormat::pf8bit: {
       std::uint32_t i = row[X];
       if (const HPALETTE& palette = Bitmap.Palette()) {

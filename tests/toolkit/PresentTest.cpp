@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QScreen>
 #include <cstring>
+#include <vector>
 
 #include "Support.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -179,3 +180,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+TEST(PixelWidening, EverySixteenBitValueWidensByRepeatingItsTopBits) {
+  auto widen = [](uint32_t v, int bits) { return bits == 5 ? (v << 3 | v >> 2) : (v << 2 | v >> 4); };
+  for (TPixelFormat format : {TPixelFormat::pf15bit, TPixelFormat::pf16bit}) {
+    TBitmap b;
+    b.SetPixelFormat(format);
+    b.SetWidth(256);
+    b.SetHeight(256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) reinterpret_cast<uint16_t*>(b.ScanLine(y))[x] = uint16_t(y << 8 | x);
+    std::vector<uint32_t> row(256);
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y) {
+      RowToXrgb(b, y, row.data());
+      for (uint32_t x = 0; x < 256; ++x) {
+        const uint32_t p = uint32_t(y) << 8 | x;
+        const uint32_t expected =
+            format == TPixelFormat::pf15bit
+                ? widen(p >> 10 & 31, 5) << 16 | widen(p >> 5 & 31, 5) << 8 | widen(p & 31, 5)
+                : widen(p >> 11 & 31, 5) << 16 | widen(p >> 5 & 63, 6) << 8 | widen(p & 31, 5);
+        wrong += row[x] != (0xFF000000u | expected);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (format == TPixelFormat::pf15bit ? "5-5-5" : "5-6-5");
+  }
+}
