@@ -1,0 +1,109 @@
+# Shared by the end-to-end scripts: a private X server, the installer in a temporary folder of
+# its own, and small helpers around xdotool, xwininfo and ImageMagick. Source it.
+
+for tool in Xvfb xdotool xwininfo xdpyinfo import convert; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/installer-e2e.XXXXXX")
+xvfb_pid=""
+installer_pid=""
+status=""
+
+cleanup() {
+  [ -n "$installer_pid" ] && kill "$installer_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/installer.log" ] && sed 's/^/  installer: /' "$work/installer.log" >&2
+  keep_work=1
+  exit 1
+}
+
+pass() { echo "PASS"; }
+
+# Xvfb picks a free display itself and tells us which (-displayfd); -noreset keeps it
+# alive between clients, -wr makes the root white so see-through parts show.
+start_xvfb() {
+  Xvfb -displayfd 3 -noreset -wr -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -1 "$work/display")"
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "no X server on $DISPLAY"
+}
+
+# Starts the installer from a copy of nothing but itself, with its own temporary folder.
+start_installer() {
+  mkdir -p "$work/tmp" "$work/runtime"
+  chmod 700 "$work/runtime"
+  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+    NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp:print_suppressions=0" \
+    "$@" >"$work/installer.log" 2>&1 &
+  installer_pid=$!
+  export TMPDIR="$work/tmp"
+}
+
+installer_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$installer_pid" --name '^Install$' 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && break
+    kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended before showing its window"
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window titled Install"
+  echo "$id"
+}
+
+window_size() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+window_position() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+
+# The top-level window under a screen point, as the X server decides it (shape included).
+window_under() {
+  xdotool mousemove "$1" "$2"
+  xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'
+}
+
+shoot() { import -window root "$1"; }
+
+# The colour of one pixel of a screenshot as RRGGBB.
+pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'; }
+
+# Presses the left button at (x, y), moves by (dx, dy) in steps, releases.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4
+  xdotool mousemove "$x" "$y" mousedown 1
+  for step in 1 2 3 4; do
+    xdotool mousemove $((x + dx * step / 4)) $((y + dy * step / 4))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.2
+}
+
+# Waits up to $1 seconds for the installer to end; its exit status lands in $status.
+wait_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    if ! kill -0 "$installer_pid" 2>/dev/null; then
+      status=0
+      wait "$installer_pid" || status=$?
+      installer_pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
