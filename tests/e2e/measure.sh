@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Prints what the animated menu costs under a real X server: CPU time of the installer over
+# 10 s of wall time, and frame ticks per second (from the tick probe, the same window with a
+# counter). Figures only; nothing passes or fails.
+#
+# usage: measure.sh <installer> <installer_tick_probe> [seconds]
+set -euo pipefail
+
+installer=$(realpath "$1")
+probe=$(realpath "$2")
+seconds=${3:-10}
+source "$(dirname "$0")/xsession.sh"
+
+hz=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+start_xvfb
+xdotool mousemove 1 1
+
+start_installer "$installer"
+installer_window >/dev/null
+sleep 2
+before=$(cpu_ticks "$installer_pid")
+t0=$(date +%s.%N)
+sleep "$seconds"
+after=$(cpu_ticks "$installer_pid")
+t1=$(date +%s.%N)
+xdotool mousemove 512 384 key Escape
+wait_exit 10 || fail "the installer did not close"
+awk -v c=$((after - before)) -v hz="$hz" -v a="$t0" -v b="$t1" \
+  'BEGIN { printf "installer: %.2f s CPU over %.2f s wall (%.1f %% of one core)\n", c / hz, b - a, 100 * c / hz / (b - a) }'
+
+start_installer "$probe"
+win=$(installer_window)
+sleep "$seconds"
+xdotool mousemove 512 384 key Escape
+wait_exit 10 || fail "the probe did not close"
+echo "tick probe: $(grep '^ticks' "$work/installer.log")"
