@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/modplay/QuietAlsa.h"
 #include "platform/modplay/Render.h"
 
 namespace modplay {
@@ -48,6 +49,7 @@ public:
       return true;
     if (device < -1 || frequency < kMinFrequency || frequency > kMaxFrequency)
       return false;
+    const QuietAlsa quiet;
     if (!startSdlAudio()) {
       quitSdlIfUnused();
       return false;

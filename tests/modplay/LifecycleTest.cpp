@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -29,6 +30,7 @@ struct NoOutputCase {
   const char* driver;
   bool diskFileInMissingFolder;
 };
+void PrintTo(const NoOutputCase& c, std::ostream* os) { *os << c.name; }
 
 class NoOutput : public ::testing::TestWithParam<NoOutputCase> {};
 
@@ -58,6 +60,34 @@ INSTANTIATE_TEST_SUITE_P(Outputs, NoOutput,
                          ::testing::Values(NoOutputCase{"UnknownDriver", "no-such-driver", false},
                                            NoOutputCase{"DiskCannotWrite", "disk", true}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ALSA with no usable configuration fails the way it does on a machine without a sound card, and would print
+// its errors to stderr.
+TEST(NoOutputAlsa, SaysNothing) {
+  ScratchDir scratch;
+  const auto module = scratch.write("song.mod", makeTestModule());
+  const auto config = scratch.write("asound.conf", {});
+  setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  useAudioDriver("alsa");
+  // ALSA keeps its parsed configuration for the life of the process; held loaded to the end here, that stays
+  // reachable and is no leak of ours.
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr)
+    GTEST_SKIP() << "no ALSA on this machine";
+  Library lib = Library::open();
+  ASSERT_TRUE(lib.ok());
+  ::testing::internal::CaptureStderr();
+  const int32_t opened = lib.init(-1, kRate, 0);
+  const int32_t loaded = lib.load(0, module.c_str(), 0, 0, kEngineFlags);
+  const int32_t played = lib.play();
+  lib.free();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(played, 0);
+  EXPECT_EQ(said, "");
+  lib.close();
+}
 
 TEST(Lifecycle, CallsOutOfOrderAnswerFalseAndHarmNothing) {
   ScratchDir scratch;
@@ -167,6 +197,7 @@ struct UnloadCase {
   const char* name;
   bool releaseFirst;
 };
+void PrintTo(const UnloadCase& c, std::ostream* os) { *os << c.name; }
 
 class Unload : public ::testing::TestWithParam<UnloadCase> {};
 

@@ -9,8 +9,8 @@ using namespace modtest;
 namespace {
 
 constexpr std::uint32_t kEngineFlags = MODPLAY_FLAG_LOOP | MODPLAY_FLAG_RAMP;
-// Audio that may already be on its way when a call returns: a buffer being written, the next one rendered, and
-// the file's own write buffer.
+// Audio that may be on its way but not yet in the file when a call returns: the buffer being written and the
+// file's own write buffer. File sizes read before and after a call bound where its effect can show.
 constexpr std::size_t kInFlight = 4096;
 
 class Playback : public ::testing::Test {
@@ -53,6 +53,7 @@ struct FlagCase {
   const char* name;
   std::uint32_t flags;
 };
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class PlaybackFlags : public Playback, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -113,15 +114,16 @@ TEST_F(Playback, LoopFlagKeepsPlayingWithoutItTheSongEnds) {
 TEST_F(Playback, StopSilencesAtOnceAndStaysSilent) {
   ASSERT_TRUE(startLikeTheEngine());
   record(seconds(0.6));
+  const std::size_t beforeStop = writtenFrames(output_);
   ASSERT_EQ(lib_.stop(), 1);
-  const std::size_t atStop = writtenFrames(output_);
+  const std::size_t afterStop = writtenFrames(output_);
   record(seconds(0.6));
   lib_.free();
 
   const Pcm out = readPcm(output_);
   const std::size_t end = out.soundEnd();
-  EXPECT_GT(end + kInFlight, atStop) << "the music was not playing up to the stop";
-  EXPECT_LE(end, atStop + kInFlight) << "sound continued after the stop";
+  EXPECT_GE(end, beforeStop) << "the music was not playing up to the stop";
+  EXPECT_LE(end, afterStop + kInFlight) << "sound continued after the stop";
   EXPECT_GE(out.frames() - end, seconds(0.5));
 }
 
@@ -129,6 +131,7 @@ struct RestartCase {
   const char* name;
   bool likeTheEngine; // the engine initialises and loads again before every play
 };
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
 class PlaybackRestart : public Playback, public ::testing::WithParamInterface<RestartCase> {};
 
@@ -137,21 +140,22 @@ TEST_P(PlaybackRestart, PlayAfterStopStartsFromTheFirstSample) {
   record(seconds(1.2));
   ASSERT_EQ(lib_.stop(), 1);
   record(seconds(0.4));
-  const std::size_t resumedAt = writtenFrames(output_);
+  const std::size_t beforePlay = writtenFrames(output_);
   if (GetParam().likeTheEngine)
     ASSERT_TRUE(startLikeTheEngine());
   else
     ASSERT_EQ(lib_.play(), 1);
+  const std::size_t afterPlay = writtenFrames(output_);
   record(seconds(1.2));
   lib_.free();
 
   const Pcm out = readPcm(output_);
   const std::size_t first = out.firstSound();
   const std::size_t gap = out.silenceRun(first, seconds(0.3));
-  ASSERT_LT(gap, resumedAt) << "no silence between stop and play";
+  ASSERT_LT(gap, beforePlay) << "no silence between stop and play";
   const std::size_t again = out.firstSound(gap);
-  ASSERT_GE(again, resumedAt);
-  EXPECT_LE(again, resumedAt + kInFlight);
+  ASSERT_GE(again, beforePlay);
+  EXPECT_LE(again, afterPlay + kInFlight);
   EXPECT_TRUE(out.same(again, out, first, seconds(1.0))) << "the restart differs from the first start";
 }
 
@@ -162,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, PlaybackRestart,
 TEST_F(Playback, SecondPlayWhilePlayingRestarts) {
   ASSERT_TRUE(startLikeTheEngine());
   record(seconds(0.7));
-  const std::size_t before = writtenFrames(output_);
+  const std::size_t beforePlay = writtenFrames(output_);
   ASSERT_TRUE(startLikeTheEngine());
+  const std::size_t afterPlay = writtenFrames(output_);
   record(seconds(1.0));
   lib_.free();
 
@@ -172,8 +177,8 @@ TEST_F(Playback, SecondPlayWhilePlayingRestarts) {
   // Every row of the song sounds different, so its opening can only reappear this early through a restart.
   const std::size_t again = out.find(first + 1, out, first, seconds(0.5));
   ASSERT_LT(again, out.frames()) << "the module did not start over";
-  EXPECT_GE(again, before);
-  EXPECT_LE(again, before + kInFlight);
+  EXPECT_GE(again, beforePlay);
+  EXPECT_LE(again, afterPlay + kInFlight);
 }
 
 TEST_F(Playback, PlayAfterFreeReopensTheOutputAndSoundsTheSame) {
@@ -183,7 +188,7 @@ TEST_F(Playback, PlayAfterFreeReopensTheOutputAndSoundsTheSame) {
   lib_.free(); // what the application's stop does after a successful stop
   const Pcm firstRun = readPcm(output_);
   ASSERT_TRUE(startLikeTheEngine()); // a new output truncates the file
-  ASSERT_TRUE(waitForFrames(output_, seconds(0.8)));
+  record(seconds(0.8));
   lib_.free();
 
   const Pcm secondRun = readPcm(output_);
