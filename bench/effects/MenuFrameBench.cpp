@@ -1,0 +1,186 @@
+// What one composed menu frame costs on the 368 x 289 15-bit screen, in its
+// heaviest state: the larger page assembling with every particle released, all
+// stars and dots, the scroller, the words with a hint, the frame artwork. Each
+// iteration starts from the same saved state and is timed beside a plain memcpy of
+// the screen's bytes in the thread's CPU time (x_memcpy: the frame's time over the
+// copy's). allocs counts heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <vector>
+
+#include "effects/DotObject.h"
+#include "effects/Fonts.h"
+#include "effects/Starfield.h"
+#include "effects/TextPages.h"
+#include "tests/effects/MenuFrame.h"
+
+namespace {
+std::atomic<long> Allocations{0};
+}  // namespace
+
+// Kept out of line so that no caller sees the malloc inside and pairs it with a delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace menu_frame;
+
+constexpr size_t ScreenBytes = static_cast<size_t>(Width) * Height * 2;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Everything a frame changes, saved once and put back before each timed frame
+// without allocating.
+struct Snapshot {
+  std::vector<TParticle> particles;
+  std::array<TPoint3, StarCount> stars;
+  double starAngles[3], dotAngle, scrollOffset, pageOpacity, hoverPhase;
+  int32_t scrollIndex, firstAdvance, pageIndex, revealed, holdFrames;
+  bool assembling, showing, holding;
+
+  void Save(const TMenuScene& scene) {
+    particles = ParticleList;
+    std::copy(std::begin(Stars), std::end(Stars), stars.begin());
+    starAngles[0] = StarAngleX, starAngles[1] = StarAngleY, starAngles[2] = StarAngleZ;
+    dotAngle = DotAngle, scrollOffset = ScrollOffset, pageOpacity = PageOpacity, hoverPhase = scene.HoverPhase;
+    scrollIndex = ScrollIndex, firstAdvance = FirstAdvance, pageIndex = PageIndex, revealed = RevealedCount;
+    holdFrames = HoldFrames, assembling = AssemblingPage, showing = ShowingPage, holding = HoldingPage;
+  }
+  void Restore(TMenuScene& scene) const {
+    ParticleList.resize(particles.size());  // within the capacity the page reserved
+    std::copy(particles.begin(), particles.end(), ParticleList.begin());
+    std::copy(stars.begin(), stars.end(), std::begin(Stars));
+    StarAngleX = starAngles[0], StarAngleY = starAngles[1], StarAngleZ = starAngles[2];
+    DotAngle = dotAngle, ScrollOffset = scrollOffset, PageOpacity = pageOpacity, scene.HoverPhase = hoverPhase;
+    ScrollIndex = scrollIndex, FirstAdvance = firstAdvance, PageIndex = pageIndex, RevealedCount = revealed;
+    HoldFrames = holdFrames, AssemblingPage = assembling, ShowingPage = showing, HoldingPage = holding;
+  }
+};
+
+enum class State { Assembling, Showing };
+
+struct Bench {
+  TMenuScene scene;
+  Snapshot snapshot;
+  std::vector<uint8_t> copyFrom = std::vector<uint8_t>(ScreenBytes, 0x5A);
+  std::vector<uint8_t> copyTo = std::vector<uint8_t>(ScreenBytes, 0);
+
+  explicit Bench(State state) {
+    LoadMenuScene(scene, 1);
+    // Pointer on "install": the word pulses and its hint is drawn.
+    scene.PointerX = 220;
+    scene.PointerY = 20;
+    // Page 0 is the larger one; run until all its particles are out, or until it stands.
+    for (int frame = 0; frame < 5000; ++frame) {
+      if (state == State::Assembling && RevealedCount >= static_cast<int32_t>(ParticleList.size())) break;
+      if (state == State::Showing && ShowingPage) break;
+      ComposeMenuFrame(scene);
+    }
+    snapshot.Save(scene);
+  }
+};
+
+template <class Part>
+void Measure(benchmark::State& state, State which, Part part) {
+  static Bench assembling(State::Assembling);
+  static Bench showing(State::Showing);
+  Bench& bench = which == State::Assembling ? assembling : showing;
+  double partSeconds = 0, copySeconds = 0;
+  long allocations = 0;
+  for (auto _ : state) {
+    bench.snapshot.Restore(bench.scene);
+    const long before = Allocations.load(std::memory_order_relaxed);
+    const double t0 = ThreadSeconds();
+    part(bench.scene);
+    benchmark::ClobberMemory();
+    const double t1 = ThreadSeconds();
+    allocations += Allocations.load(std::memory_order_relaxed) - before;
+    std::memcpy(bench.copyTo.data(), bench.copyFrom.data(), ScreenBytes);
+    benchmark::DoNotOptimize(bench.copyTo.data());
+    benchmark::ClobberMemory();
+    const double t2 = ThreadSeconds();
+    partSeconds += t1 - t0;
+    copySeconds += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["us"] = partSeconds / iterations * 1e6;
+  state.counters["memcpy_us"] = copySeconds / iterations * 1e6;
+  state.counters["x_memcpy"] = copySeconds > 0 ? partSeconds / copySeconds : 0;
+  state.counters["allocs"] = static_cast<double>(allocations) / iterations;
+  state.counters["particles"] = static_cast<double>(ParticleList.size());
+  state.counters["dots"] = DotCount;
+}
+
+void BM_MenuFrameAssembling(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { ComposeMenuFrame(scene); });
+}
+
+// The page standing at full weight: one whole-screen blend instead of the particles.
+void BM_MenuFrameShowing(benchmark::State& state) {
+  Measure(state, State::Showing, [](TMenuScene& scene) { ComposeMenuFrame(scene); });
+}
+
+// The parts of the heaviest frame, each on its own.
+void BM_Starfield(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) {
+    AdvanceStarAngles();
+    DrawStarfield(scene.Screen);
+  });
+}
+
+void BM_DotObject(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { DrawDotObject(scene.Screen); });
+}
+
+void BM_StepParticles(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { StepParticles(scene.Screen); });
+}
+
+void BM_Scroller(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) {
+    scene.Screen.FillRect(0, 266, Width, Height, scene.Screen.MakeColor(0, 0, 40));
+    DrawScroller(scene.Screen);
+  });
+}
+
+void BM_ClearAndFrameArtwork(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) {
+    scene.Screen.Clear(scene.Screen.MakeColor(0, 0, 40));
+    scene.Screen.Draw(0, 0, *scene.FrameOverlay);
+  });
+}
+
+void BM_PageAtFullWeight(benchmark::State& state) {
+  Measure(state, State::Showing, [](TMenuScene& scene) { FadeTextPage(scene.Screen); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_MenuFrameAssembling)->UseManualTime();
+BENCHMARK(BM_MenuFrameShowing)->UseManualTime();
+BENCHMARK(BM_Starfield)->UseManualTime();
+BENCHMARK(BM_DotObject)->UseManualTime();
+BENCHMARK(BM_StepParticles)->UseManualTime();
+BENCHMARK(BM_Scroller)->UseManualTime();
+BENCHMARK(BM_ClearAndFrameArtwork)->UseManualTime();
+BENCHMARK(BM_PageAtFullWeight)->UseManualTime();
+
+BENCHMARK_MAIN();
