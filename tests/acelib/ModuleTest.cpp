@@ -586,3 +586,14 @@ TEST_F(ModuleTest, UnknownBlocksRecoveryRecordsAndCommentsAreSkipped) {
   EXPECT_EQ(lib.Extract(tmp / "blocks.ace", tmp / "out"), 0);
   EXPECT_EQ(Tree(tmp / "out"), (std::set<std::string>{"first.txt", "second.txt"}));
 }
+
+TEST_F(ModuleTest, AnswerNoAtAnEntryStartSkipsThatEntry) {
+  const std::string archive = Build(tmp, "skip", {File("keep.txt", "k"), File("skip.txt", "s"), File("also.txt", "a")});
+  lib.answer = [](const Event& e, AceCallbackRecord*) {
+    return e.callback == 's' && e.type == ACE_RECORD_ARCHIVED_ENTRY && e.name == "skip.txt" ? ACE_ANSWER_NO
+                                                                                              : ACE_ANSWER_OK;
+  };
+  EXPECT_EQ(lib.Extract(archive, tmp / "out"), 0);
+  EXPECT_EQ(Tree(tmp / "out"), (std::set<std::string>{"keep.txt", "also.txt"}));
+  EXPECT_EQ(lib.Of('s', ACE_RECORD_CRC_CHECK).size(), 2u);
+}

@@ -252,9 +252,14 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
     return fatal_ ? Outcome::kFatal : Outcome::kDone;
   }
   ++selected_;
-  Ask(listener_.EntryStart(h));
+  const Answer start = listener_.EntryStart(h);
+  Ask(start);
   const Operation op = options_.operation;
   if (op == Operation::kList) return Outcome::kDone;
+  if (start == Answer::kNo) {
+    DiscardDecode(h);
+    return fatal_ ? Outcome::kFatal : Outcome::kDone;
+  }
 
   std::vector<std::string> parts;
   if (op == Operation::kExtract) {
