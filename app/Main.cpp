@@ -1,15 +1,14 @@
 // The program entry: the application object, the main window, the message loop.
-#include <cstdlib>
-#include <ctime>
 
 #include "app/Unit1.h"
+#include "effects/Random.h"
 #include "platform/toolkit/Application.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
   Application->SetTitle("Install");
   // The stars take their places from the generator while the window is created.
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  SeedRandomFromClock();
   Application->CreateForm(Form1);
   if (!Form1->CreationComplete) {
     // The failure has been reported; a half-built window is not shown.

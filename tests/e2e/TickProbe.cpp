@@ -2,17 +2,16 @@
 // measure the frame rate under a real X server; the installer itself carries no counter.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "app/Unit1.h"
+#include "effects/Random.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/DXTimer.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
   Application->SetTitle("Install");
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  SeedRandomFromClock();
   Application->CreateForm(Form1);
   if (!Form1->CreationComplete) return 1;
 

@@ -21,14 +21,20 @@ start_installer "$installer"
 installer_window >/dev/null
 sleep 2
 before=$(cpu_ticks "$installer_pid")
+server_before=$(cpu_ticks "$xvfb_pid")
 t0=$(date +%s.%N)
 sleep "$seconds"
 after=$(cpu_ticks "$installer_pid")
+server_after=$(cpu_ticks "$xvfb_pid")
 t1=$(date +%s.%N)
+shoot "$work/menu.png"
 xdotool mousemove 512 384 key Escape
 wait_exit 10 || fail "the installer did not close"
 awk -v c=$((after - before)) -v hz="$hz" -v a="$t0" -v b="$t1" \
   'BEGIN { printf "installer: %.2f s CPU over %.2f s wall (%.1f %% of one core)\n", c / hz, b - a, 100 * c / hz / (b - a) }'
+awk -v c=$((server_after - server_before)) -v hz="$hz" -v a="$t0" -v b="$t1" \
+  'BEGIN { printf "X server meanwhile: %.2f s CPU (%.1f %% of one core)\n", c / hz, 100 * c / hz / (b - a) }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 start_installer "$probe"
 win=$(installer_window)
@@ -36,3 +42,5 @@ sleep "$seconds"
 xdotool mousemove 512 384 key Escape
 wait_exit 10 || fail "the probe did not close"
 echo "tick probe: $(grep '^ticks' "$work/installer.log")"
+[ -n "${MEASURE_SHOT:-}" ] && cp "$work/menu.png" "$MEASURE_SHOT"
+true
