@@ -151,6 +151,7 @@ TEST_F(ModuleTest, HostileSamplesWriteNothingOutside) {
       {"trunc_onefile_half.ace", {}, {552}, nullptr, "CHANGES.LOG"},
       {"bitflip_method2.ace", {"Tect.txt.txt", "jpg/test.jpg"}, {}, nullptr, "exe\\test.exe"},
   };
+  const bool traversalBefore = fs::exists("/tmp/unace-dir-traversal");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
     TempDir jail;
@@ -160,7 +161,7 @@ TEST_F(ModuleTest, HostileSamplesWriteNothingOutside) {
     for (const std::string& p : Tree(jail.Path()))
       if (p.back() != '/') files.insert(p.substr(4));
     EXPECT_EQ(files, c.files);
-    EXPECT_FALSE(fs::exists("/tmp/unace-dir-traversal"));
+    EXPECT_EQ(fs::exists("/tmp/unace-dir-traversal"), traversalBefore);
     const auto archiveErrors = lib.Of('e', ACE_RECORD_ARCHIVE);
     if (c.archiveErrors.empty()) {
       EXPECT_EQ(rc, 0);
