@@ -5,6 +5,8 @@
 #include <iterator>
 #include <set>
 
+#include <QMessageBox>
+
 #include "WindowFixture.h"
 #include "platform/toolkit/Resources.h"
 
@@ -143,4 +145,23 @@ TEST_F(TempNames, ClosingFreesTheMusicAndATogglePastCloseDoesNothing) {
   form->ToggleMusic();
   form->ToggleMusicInstalling();
   EXPECT_EQ(MusicOff, before);
+}
+
+TEST_F(TempNames, AnAssetThatCannotBeWrittenIsReportedAndEndsTheStartUp) {
+  const std::string missing = temp.str() + "/missing";
+  setenv("TMPDIR", missing.c_str(), 1);
+  std::vector<BoxSeen> boxes;
+  TForm1* broken = nullptr;
+  {
+    DialogAnswers answers({CloseBox(boxes)});
+    Application->CreateForm(broken);
+  }
+  ASSERT_NE(broken, nullptr);
+  EXPECT_FALSE(broken->CreationComplete);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot create file " + missing + "/" + fs::path(TempFiles[UnaceAsset]).filename().string() +
+                               ": No such file or directory");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(broken->FrameOverlay, nullptr) << "the start-up went no further";
+  delete broken;
 }
