@@ -264,6 +264,20 @@ std::vector<int8_t> SynthesizeSample(const SampleVoice& voice) {
   else if (voice.kind == "hat") wave = Hat(voice);
   else if (voice.kind == "wave") wave = Wave(voice);
   else wave = Pulse(voice);
+  if (IsOneShot(voice)) {
+    // Fade the last fifth out: a drum cut off at full swing would end in a click.
+    const size_t fadeFrom = wave.size() * 4 / 5;
+    for (size_t i = fadeFrom; i < wave.size(); ++i) {
+      const double t = static_cast<double>(i - fadeFrom) / static_cast<double>(wave.size() - fadeFrom);
+      wave[i] *= 0.5 * (1.0 + std::cos(std::numbers::pi * t));
+    }
+  } else {
+    // A looped wave must swing around zero, or every note would start and stop with a thump.
+    double mean = 0;
+    for (double s : wave) mean += s;
+    mean /= static_cast<double>(wave.size());
+    for (double& s : wave) s -= mean;
+  }
   double peak = 1e-9;
   for (double s : wave) peak = std::max(peak, std::abs(s));
   std::vector<int8_t> out(wave.size());

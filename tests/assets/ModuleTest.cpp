@@ -78,6 +78,33 @@ TEST_F(Module, NotesUseProTrackerPeriodsAndDefinedSamples) {
   }
 }
 
+// Clicks and thumps: a looped single cycle must swing around zero, and a one-shot must start with
+// the silent word the player keeps repeating after it and fade out before it ends.
+TEST_F(Module, SamplesStartAndEndQuietly) {
+  size_t data = 1084 + 8 * 1024;
+  int samples = 0;
+  for (int s = 0; s < 31; ++s) {
+    const size_t at = 20 + static_cast<size_t>(s) * 30;
+    const size_t length = static_cast<size_t>(BigEndian16(bytes, at + 22)) * 2;
+    if (length == 0) continue;
+    ++samples;
+    ASSERT_LE(data + length, bytes.size());
+    const auto value = [&](size_t i) { return static_cast<int>(static_cast<int8_t>(bytes[data + i])); };
+    const int loopLength = BigEndian16(bytes, at + 28) * 2;
+    if (loopLength > 2) {
+      double mean = 0;
+      for (size_t i = 0; i < length; ++i) mean += value(i);
+      EXPECT_LT(std::abs(mean / static_cast<double>(length)), 4.0) << "sample " << s + 1 << " is off centre";
+    } else {
+      EXPECT_EQ(value(0), 0) << "sample " << s + 1;
+      EXPECT_EQ(value(1), 0) << "sample " << s + 1;
+      for (size_t i = length - 8; i < length; ++i) EXPECT_LT(std::abs(value(i)), 8) << "sample " << s + 1 << " ends loud";
+    }
+    data += length;
+  }
+  EXPECT_GE(samples, 4) << "drums, bass, chords and melody";
+}
+
 TEST_F(Module, LoadsStrictlyInLibxmp) {
   xmp_context ctx = xmp_create_context();
   ASSERT_NE(ctx, nullptr);
