@@ -1,10 +1,11 @@
 // Render cost of the music: each iteration renders one second of audio at 44100 Hz in the audio callback's
-// buffer size, so the time per iteration is the share of one core the music takes while it plays. The
-// interpolation lengths other than the one the library uses show what its choice costs.
+// buffer size, so the CPU time per iteration is the render time per second of audio (1 ms is 0.1 % of one
+// core). The interpolation lengths other than the one the library uses show what its choice costs.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "TestModule.h"
@@ -25,18 +26,15 @@ void renderOneSecond(benchmark::State& state, int busyChannels, int taps) {
   }
   if (taps != modplay::kInterpolationTaps)
     openmpt_module_set_render_param(mod.get(), OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, taps);
+  modplay::BlockRenderer renderer(std::move(mod), kRate);
   std::array<std::int16_t, kBufferFrames * 2> buffer{};
   for (auto _ : state) {
     std::size_t done = 0;
     while (done < kRate) {
-      done += openmpt_module_read_interleaved_stereo(mod.get(), kRate, std::min(kBufferFrames, kRate - done),
-                                                     buffer.data());
+      done += renderer.render(buffer.data(), std::min(kBufferFrames, kRate - done));
       benchmark::DoNotOptimize(buffer.data());
     }
   }
-  // Elapsed time over audio time, in percent of one core.
-  state.counters["core_pct"] = benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["taps"] = taps;
   state.counters["channels"] = busyChannels;
 }
@@ -58,7 +56,7 @@ void BM_CreateModule(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RenderSecond_LibrarySetting)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderSecond_TwoChannels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderSecond_Taps)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderSecond_LibrarySetting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSecond_TwoChannels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSecond_Taps)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateModule)->Unit(benchmark::kMicrosecond);
