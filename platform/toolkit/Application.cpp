@@ -86,7 +86,7 @@ void TApplication::ShowException(const std::string& Message) {
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
-  return ::MessageBox(mainForm_, Text, Caption, Flags);
+  return ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Text, Caption, Flags);
 }
 
 std::string TApplication::ExeName() const { return QApplication::applicationFilePath().toStdString(); }

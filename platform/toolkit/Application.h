@@ -44,7 +44,7 @@ class TApplication : public TComponent {
   void HandleException(TObject* Sender);
   void ShowException(const std::string& Message);
 
-  // A message box owned by the main form; Flags and the result as for ::MessageBox.
+  // A message box owned by the main form while it is on screen; Flags and the result as for ::MessageBox.
   int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
 
   // Full path of the running executable.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <stdexcept>
 
 #include "platform/toolkit/Form.h"
 
@@ -12,7 +13,10 @@ QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 
 }  // namespace
 
-TControl::TControl(TForm* AOwner) : TComponent(AOwner), form_(AOwner) {}
+TControl::TControl(TForm* AOwner) : TComponent(AOwner), form_(AOwner) {
+  // Without a form the control would become a window of its own.
+  if (!AOwner) throw std::invalid_argument("a control needs the form it sits on");
+}
 
 TControl::~TControl() { delete W(widget_); }
 

@@ -35,7 +35,7 @@ class TControl : public TComponent {
   HWND Handle() const { return widget_; }
 
  protected:
-  // The form both owns the control and is the window it sits in.
+  // The form both owns the control and is the window it sits in; it must not be null.
   explicit TControl(TForm* AOwner);
   // Called once by the subclass's constructor with its window-system control,
   // created as a child of ParentHandle().

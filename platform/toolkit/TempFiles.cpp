@@ -19,8 +19,9 @@ std::string GetTempPath() {
 namespace toolkit {
 
 std::string CreateTempFile(const std::string& folder, const std::string& prefix, unsigned first) {
+  if (folder.empty()) return {};
   std::string base = folder;
-  if (base.empty() || base.back() != '/') base += '/';
+  if (base.back() != '/') base += '/';
   base += prefix.substr(0, 3);
   unsigned number = first & 0xFFFF;
   for (unsigned tries = 0; tries < 0xFFFF; ++tries, number = (number + 1) & 0xFFFF) {

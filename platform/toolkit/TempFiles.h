@@ -9,7 +9,7 @@ std::string GetTempPath();
 // Creates a new empty file in Folder named Prefix (its first three characters), four
 // hex digits and ".tmp", and returns its full name. The name is reserved atomically:
 // no other call, in this process or another, gets it while the file exists. Returns
-// an empty text when no file can be created there.
+// an empty text when no file can be created there, or Folder is empty.
 std::string GetTempFileName(const std::string& Folder, const std::string& Prefix);
 
 namespace toolkit {

@@ -122,7 +122,7 @@ TEST(TempFiles, ALeftoverFileMakesTheNextNumberBeTaken) {
 TEST(TempFiles, AFolderThatCannotTakeTheFileGivesNoName) {
   ScratchFolder folder;
   EXPECT_EQ(GetTempFileName((folder.path / "missing").string(), "sae"), "");
-  EXPECT_EQ(GetTempFileName((folder.path / "missing").string(), "sae"), "");
+  EXPECT_EQ(GetTempFileName("", "sae"), "") << "no folder is not the root folder";
 }
 
 TEST(Library, LoadsFindsCallsAndUnloads) {
