@@ -97,6 +97,8 @@ FontDesign ReadFontDesign(const std::filesystem::path& path) {
     }
   }
   if (current) CheckGlyph(file, currentLine, design, *current);
+  if (design.sheetWidth <= 0 || design.sheetWidth > 4096 || design.sheetHeight <= 0 || design.sheetHeight > 256)
+    Fail(file, 0, "the sheet needs a sensible size");
   if (design.glyphs.size() != kGlyphOrder.size())
     Fail(file, 0, "the font needs all " + std::to_string(kGlyphOrder.size()) + " glyphs");
   // The top and bottom rows of a sheet stay black.

@@ -167,7 +167,7 @@ FrameDesign ReadFrameDesign(const std::filesystem::path& path) {
     const std::string& what = words[0];
     if (what == "size") {
       if (words.size() != 3 || !ParseInt(words[1], design.width) || !ParseInt(words[2], design.height) ||
-          design.width <= 0 || design.height <= 0)
+          design.width <= 0 || design.height <= 0 || design.width > 4096 || design.height > 4096)
         Fail(file, line.number, "size needs a width and a height");
     } else if (what == "cut") {
       MaskCut cut;

@@ -48,7 +48,7 @@ Texts ReadTexts(const std::filesystem::path& path) {
   bool haveFolder = false, haveArchive = false, haveSecond = false;
   for (const SourceLine& line : file.lines) {
     std::string_view text = line.text;
-    if (text.empty() || text.front() == ';') continue;
+    if (Trim(text).empty() || text.front() == ';') continue;
     if (text.front() == '|') {
       // "| words" is a line of text; "|" alone is an empty line.
       text.remove_prefix(1);
