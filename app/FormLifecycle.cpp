@@ -150,13 +150,9 @@ void TForm1::FormCreate(TObject*) {
   PageSurface->TransparentColor = 0;
   PageSurface->Transparent = true;
 
-  delete ScreenSurface;
-  ScreenSurface = nullptr;
   ScreenSurface = new TScreen64(ScreenWidth, ScreenHeight, 15);
   ScreenSurface->Clear(ScreenSurface->MakeColorFrom(0));
 
-  delete FrameOverlay;
-  FrameOverlay = nullptr;
   FrameOverlay = new TBitmap64(0, 0, 15);
   FrameOverlay->LoadTGA(TempFiles[ScreenAsset]);
   FrameOverlay->TransparentColor = PureRed15;
