@@ -22,11 +22,12 @@ read -r width height < <(window_size "$win")
 count=$(find "$TMPDIR" -maxdepth 1 -name '~fs*.tmp' | wc -l)
 [ "$count" = 21 ] || fail "$count temporary files while running"
 
-# Park the pointer off the window and let frames come.
+# Park the pointer off the window and let frames come: the title tab, seen through the frame
+# at (170, 14), turns from the black of the first erase to the unlit blue.
 xdotool mousemove 1 1
-sleep 0.5
 read -r wx wy < <(window_position "$win")
-shoot "$work/away.png"
+tab_x=$((wx + 170)); tab_y=$((wy + 14))
+wait_pixel "$work/away.png" $tab_x $tab_y 000029 || fail "no frame with an unlit title tab"
 
 # The four cut corners show the white root; the frame around them is the window's.
 for p in 0,0 4,4 9,0 360,10 367,24 367,30 0,270 5,275 10,278 0,288 20,288 362,285 367,288; do
@@ -50,39 +51,41 @@ for p in 12,2 150,150; do
 done
 # A drag started in the cut top-left corner (inside drag zone A's rectangle) moves nothing.
 drag $((wx + 2)) $((wy + 2)) 30 30
+sleep 0.5
 read -r nx ny < <(window_position "$win")
 [ "$nx,$ny" = "$wx,$wy" ] || fail "a drag on the cut corner moved the window to $nx,$ny"
 
-# The title tab is lit while the pointer is over a drag zone, and dark blue otherwise.
-tab_x=$((wx + 170)); tab_y=$((wy + 14))
-[ "$(pixel "$work/away.png" $tab_x $tab_y)" = 000029 ] || fail "title tab lit with the pointer away"
+# The title tab is lit while the pointer is over a drag zone.
 xdotool mousemove $((wx + 250)) $((wy + 10))
-sleep 0.3
-shoot "$work/over.png"
-[ "$(pixel "$work/over.png" $tab_x $tab_y)" = 42527B ] || fail "title tab not lit with the pointer on drag zone B"
+wait_pixel "$work/over.png" $tab_x $tab_y 42527B || fail "title tab not lit with the pointer on drag zone B"
+xdotool mousemove $((wx + 250)) $((wy + 150))
+wait_pixel "$work/over.png" $tab_x $tab_y 000029 || fail "title tab still lit with the pointer on the panel"
 
 # Dragging by zone A and by zone B moves the window by the pointer's way.
 drag $((wx + 60)) $((wy + 12)) 40 30
-read -r nx ny < <(window_position "$win")
-[ "$nx,$ny" = "$((wx + 40)),$((wy + 30))" ] || fail "zone A drag: window at $nx,$ny, expected $((wx + 40)),$((wy + 30))"
-wx=$nx; wy=$ny
+wait_position "$win" $((wx + 40)) $((wy + 30)) ||
+  fail "zone A drag: window at $(window_position "$win"), expected $((wx + 40)) $((wy + 30))"
+wx=$((wx + 40)); wy=$((wy + 30))
 drag $((wx + 300)) $((wy + 8)) -50 20
-read -r nx ny < <(window_position "$win")
-[ "$nx,$ny" = "$((wx - 50)),$((wy + 20))" ] || fail "zone B drag: window at $nx,$ny, expected $((wx - 50)),$((wy + 20))"
-wx=$nx; wy=$ny
+wait_position "$win" $((wx - 50)) $((wy + 20)) ||
+  fail "zone B drag: window at $(window_position "$win"), expected $((wx - 50)) $((wy + 20))"
+wx=$((wx - 50)); wy=$((wy + 20))
 
 # A press on a word below the drag zones acts: "install" opens the folder screen, whose
 # caption "install to:" lights pixels that the menu leaves blue.
-shoot "$work/menu.png"
 xdotool mousemove $((wx + 230)) $((wy + 22)) click 1
 xdotool mousemove $((wx + 300)) $((wy + 200))
-sleep 0.3
-shoot "$work/folder.png"
 changed=0
-for dx in $(seq 32 2 90); do
-  for dy in 54 56 58; do
-    [ "$(pixel "$work/folder.png" $((wx + dx)) $((wy + dy)))" != 000029 ] && changed=1 && break 2
-  done
+for _ in $(seq 10); do
+  shoot "$work/folder.png"
+  # One crop of the caption's row instead of a call per pixel: any colour but the blue is ink.
+  ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
+    tail -n +2 | grep -vc '#000029' || true)
+  if [ "$ink" -gt 0 ]; then
+    changed=1
+    break
+  fi
+  sleep 0.3
 done
 [ $changed = 1 ] || fail "the folder screen's caption did not appear"
 

@@ -82,6 +82,27 @@ shoot() { import -window root "$1"; }
 # The colour of one pixel of a screenshot as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'; }
 
+# Takes screenshots into $1 until pixel ($2, $3) reads $4 (RRGGBB), for up to 5 s.
+wait_pixel() {
+  for _ in $(seq 25); do
+    shoot "$1"
+    [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to 5 s for window $1 to stand at ($2, $3).
+wait_position() {
+  local x y
+  for _ in $(seq 50); do
+    read -r x y < <(window_position "$1")
+    [ "$x,$y" = "$2,$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Presses the left button at (x, y), moves by (dx, dy) in steps, releases.
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4
