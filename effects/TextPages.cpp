@@ -74,17 +74,15 @@ const uint8_t* DirectRow(TBitmap64& page, int32_t y) {
 
 void RenderPage(TBitmap64& page, int32_t n) {
   // A page number outside the table has no lines: it shows as a blank page.
-  const bool inTable = n >= 0 && n < PageLineCount / 7;
+  if (n < 0 || n >= PageLineCount / 7) return;
+  // The vertical centring counts only the lines that show.
   int nonBlank = 0;
-  if (inTable) {
-    for (int j = 0; j < 7; ++j) {
-      int first, last;
-      TrimmedRange(PageTexts[7 * n + j], first, last);
-      if (first < last) ++nonBlank;
-    }
+  for (int j = 0; j < 7; ++j) {
+    int first, last;
+    TrimmedRange(PageTexts[7 * n + j], first, last);
+    if (first < last) ++nonBlank;
   }
   const int32_t h = PageLineSpacing * nonBlank;
-  if (!inTable) return;
 
   for (int j = 0; j < 7; ++j) {
     const TPageLine& line = PageTexts[7 * n + j];
@@ -93,15 +91,17 @@ void RenderPage(TBitmap64& page, int32_t n) {
     if (first == last) continue;
     // The line is laid out from its first to its last non-blank character, so a
     // line that begins with spaces is centred on its text and keeps its tail.
-    char text[PageLineLength + 1];
-    const int length = last - first;
-    std::memcpy(text, line.Text + first, static_cast<size_t>(length));
-    text[length] = 0;
     int32_t width = 0;
-    for (int i = 0; i < length; ++i) width += AdvanceOf(LargeFont, static_cast<uint8_t>(text[i]));
+    for (int i = first; i < last; ++i) width += AdvanceOf(LargeFont, static_cast<uint8_t>(line.Text[i]));
     const int32_t x0 = PageCentreX - width / 2;
-    const int32_t y0 = PageCentreY - h / 2;
-    DrawText(page, LargeFont, x0, y0 + PageLineSpacing * j, 1.0, text);
+    const int32_t y = PageCentreY - h / 2 + PageLineSpacing * j;
+    int32_t pen = 0;
+    for (int i = first; i < last; ++i) {
+      const auto c = static_cast<uint8_t>(line.Text[i]);
+      const int32_t g = CharMap[c];
+      if (g != SpaceGlyph && LargeFont[g].Surface) page.DrawBlend(x0 + pen, y, *LargeFont[g].Surface, 1.0f, 1.0f);
+      pen += AdvanceOf(LargeFont, c);
+    }
   }
 }
 
