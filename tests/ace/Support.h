@@ -1,0 +1,87 @@
+// Helpers for the extraction component's tests: scratch folders, archives from the archive
+// writer, a component owner that can be loaded, an event log, and a watcher that answers and
+// records the component's modal dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ace/TarnAce.h"
+#include "platform/acelib/writer/AceWriter.h"
+#include "platform/toolkit/Component.h"
+
+namespace unacetest {
+
+namespace fs = std::filesystem;
+
+// A fresh empty folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const fs::path& Path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  std::string Str() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// Bytes that no compressor shrinks, the same for the same seed.
+std::string Noise(size_t size, uint32_t seed);
+ace::writer::Entry File(const std::string& name, const std::string& content);
+// Writes stored entries; with a volume size, in volumes. Returns the number of volumes.
+unsigned WriteArchive(const fs::path& archive, const std::vector<ace::writer::Entry>& entries,
+                      uint64_t volumeSize = 0);
+std::string ReadFile(const fs::path& file);
+void WriteFile(const fs::path& file, const std::string& content);
+// Every file and folder below root, relative, folders with a trailing '/'.
+std::vector<std::string> Tree(const fs::path& root);
+
+// An owner whose components hear their loaded notification when the test says so, as a
+// window's components do once the window has been read.
+class Owner : public TComponent {
+ public:
+  Owner() : TComponent(nullptr) {}
+  void Load() { NotifyLoaded(); }
+};
+
+// The extraction library built with the project.
+std::string LibraryFolder();
+std::string LibraryName();
+
+// Every event of a component, one line each:
+//   start | completed | disk D/T VOLUME | progress P E/S NAME | error CODE|NAME|EVENT|COMMAND|STATUS
+struct EventLog {
+  std::vector<std::string> lines;
+  void Attach(TkxUnace& unace);
+  std::vector<std::string> Starting(const std::string& prefix) const;
+};
+
+// Answers every modal message box with OK as soon as it shows, and records it.
+class BoxWatcher {
+ public:
+  struct Box {
+    std::string caption;
+    std::string text;
+    int icon;  // QMessageBox::Icon
+  };
+  BoxWatcher();
+  ~BoxWatcher();
+  std::vector<Box> boxes;
+  std::vector<std::string> Texts() const;
+
+ private:
+  void Poll();
+  QTimer timer_;
+  QPointer<QWidget> last_;
+};
+
+}  // namespace unacetest
