@@ -10,6 +10,7 @@
 #include "WindowFixture.h"
 #include "assets/Content.h"
 #include "effects/Fonts.h"
+#include "effects/DotObject.h"
 #include "effects/Starfield.h"
 #include "effects/TextPages.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -336,4 +337,32 @@ TEST_F(Frames, TheTimerRunsFramesOnceShown) {
   ASSERT_TRUE(form->DXTimer1->Enabled());
   const double start = HoverPhase;
   ASSERT_TRUE(QTest::qWaitFor([&] { return HoverPhase >= start + 0.05; }, 5000));
+}
+
+TEST_F(Frames, TheFolderScreenHoldsTheMenuEffectsAndRunsTheScroller) {
+  ScreenState = MenuScreen;
+  for (int i = 0; i < 5; ++i) form->ComposeFrame();
+  const double starX = StarAngleX, starY = StarAngleY, starZ = StarAngleZ, dot = DotAngle;
+  const int32_t page = PageIndex, revealed = RevealedCount;
+  const auto particles = ParticleList.size();
+  const std::pair<int32_t, double> scroll{ScrollIndex, ScrollOffset};
+
+  ScreenState = FolderScreen;
+  for (int i = 0; i < 20; ++i) form->ComposeFrame();
+  EXPECT_EQ(StarAngleX, starX);
+  EXPECT_EQ(StarAngleY, starY);
+  EXPECT_EQ(StarAngleZ, starZ);
+  EXPECT_EQ(DotAngle, dot);
+  EXPECT_EQ(PageIndex, page);
+  EXPECT_EQ(RevealedCount, revealed);
+  EXPECT_EQ(ParticleList.size(), particles);
+  EXPECT_NE((std::pair<int32_t, double>{ScrollIndex, ScrollOffset}), scroll) << "the scroller runs on both screens";
+
+  // Back on the menu the field turns on from where it stood: X by 0.004, Z by 0.002, Y by 0.001.
+  ScreenState = MenuScreen;
+  form->ComposeFrame();
+  EXPECT_DOUBLE_EQ(StarAngleX, starX + 0.004);
+  EXPECT_DOUBLE_EQ(StarAngleZ, starZ + 0.002);
+  EXPECT_DOUBLE_EQ(StarAngleY, starY + 0.001);
+  EXPECT_NE(DotAngle, dot);
 }
