@@ -41,7 +41,7 @@ TEST_P(Layout, FollowsTheFormat) {
     SCOPED_TRACE("header " + std::to_string(k) + " (" + h.name + ") in volume " + std::to_string(h.volume));
     EXPECT_TRUE(h.crcOk);
     if (h.type == 0) {
-      EXPECT_EQ(h.versionToExtract, 10);
+      EXPECT_EQ(h.versionToExtract, o.blocked ? 20 : 10);
       EXPECT_EQ(h.volumeNumber, h.volume);
       EXPECT_EQ((h.flags & 0x8000) != 0, o.solid);
       EXPECT_EQ((h.flags & 0x0800) != 0, o.volumeSize != 0);
@@ -73,7 +73,7 @@ TEST_P(Layout, FollowsTheFormat) {
       EXPECT_EQ(h.packedSize, 0u);
     } else {
       EXPECT_GT(h.packedSize, 0u) << "empty segment";
-      EXPECT_TRUE(h.compression == 0 || h.compression == 1);
+      EXPECT_LE(h.compression, o.blocked ? 2 : 1);
     }
     if (o.level == 0) {
       EXPECT_EQ(h.compression, 0);
@@ -123,6 +123,25 @@ TEST(Container, WideSizesUseTheSixtyFourBitHeader) {
   EXPECT_EQ(b[41], 3);              // FNAME_SIZE at 41
   EXPECT_EQ(std::string(b.begin() + 43, b.end()), "big");
   EXPECT_EQ(b[0] | b[1] << 8, ace::Crc32(b.data() + 4, b.size() - 4) & 0xFFFF);
+}
+
+TEST(Container, BlockedMethodOnlyWhereAFilterHelps) {
+  aw::Options o;
+  o.blocked = true;
+  const std::vector<aw::Entry> entries = {File("code", Records(20000, 1)), File("sound", Samples(20000, 2)),
+                                          File("text", Text(20000, 3)), File("tiny", Records(500, 4))};
+  const std::vector<Header> h = Walk(aw::BuildArchive(entries, o));
+  ASSERT_EQ(h.size(), 5u);
+  EXPECT_EQ(h[0].versionToExtract, 20);
+  EXPECT_EQ(h[1].compression, 2);
+  EXPECT_EQ(h[2].compression, 2);
+  EXPECT_EQ(h[3].compression, 1);
+  EXPECT_EQ(h[4].compression, 1);
+  // And the filters pay: the same members without them come out larger.
+  o.blocked = false;
+  const std::vector<Header> plain = Walk(aw::BuildArchive(entries, o));
+  EXPECT_LT(h[1].packedSize, plain[1].packedSize);
+  EXPECT_LT(h[2].packedSize * 10, plain[2].packedSize * 9);
 }
 
 TEST(Container, ArchiveTimeIsTheNewestEntrysUnlessGiven) {

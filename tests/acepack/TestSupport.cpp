@@ -121,17 +121,26 @@ Bytes Text(size_t size, uint32_t seed) {
 }
 
 Bytes Records(size_t size, uint32_t seed) {
+  // Machine-code-like: short instruction sequences with relative calls (E8) into a few
+  // routines, whose operands therefore change with the position, and padding.
   uint32_t s = Seed(seed);
   Bytes out;
-  out.reserve(size);
-  uint32_t counter = 1000;
+  out.reserve(size + 64);
+  const uint32_t routines[] = {0x400, 0x1230, 0x2000, 0x3A10, 0x5550, 0x8000};
   while (out.size() < size) {
-    counter += Next(s) % 3;
-    const uint8_t record[16] = {0x55, 0x8B, 0xEC, static_cast<uint8_t>(counter), static_cast<uint8_t>(counter >> 8),
-                                0, 0, 0xE8, static_cast<uint8_t>(Next(s) % 4), 0x10, 0, 0, 0x90, 0x90,
-                                static_cast<uint8_t>(Next(s)), 0xC3};
-    out.insert(out.end(), record, record + 16);
-    if (Next(s) % 8 == 0) out.insert(out.end(), Next(s) % 40, 0);
+    const uint8_t prologue[] = {0x55, 0x48, 0x89, 0xE5, 0x48, 0x83, 0xEC, static_cast<uint8_t>(8 * (Next(s) % 6))};
+    out.insert(out.end(), prologue, prologue + sizeof prologue);
+    for (uint32_t calls = 1 + Next(s) % 4; calls > 0; --calls) {
+      const uint8_t load[] = {0x8B, 0x45, static_cast<uint8_t>(0xF0 + 4 * (Next(s) % 4))};
+      out.insert(out.end(), load, load + sizeof load);
+      const uint32_t target = routines[Next(s) % std::size(routines)];
+      const uint32_t operand = target - static_cast<uint32_t>(out.size() + 5);
+      out.push_back(0xE8);
+      for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(operand >> (8 * k)));
+    }
+    const uint8_t epilogue[] = {0xC9, 0xC3};
+    out.insert(out.end(), epilogue, epilogue + sizeof epilogue);
+    if (Next(s) % 4 == 0) out.insert(out.end(), Next(s) % 12, 0x90);
   }
   out.resize(size);
   return out;
@@ -141,6 +150,43 @@ Bytes Noise(size_t size, uint32_t seed) {
   uint32_t s = Seed(seed);
   Bytes out(size);
   for (auto& b : out) b = static_cast<uint8_t>(Next(s) >> 11);
+  return out;
+}
+
+Bytes Samples(size_t size, uint32_t seed) {
+  uint32_t s = Seed(seed);
+  Bytes out;
+  out.reserve(size + 4);
+  // Two slow waves per channel (integer steps keep it deterministic everywhere) plus a
+  // little noise.
+  int32_t left = 0, leftStep = 180, right = 0, rightStep = -150;
+  while (out.size() < size) {
+    leftStep += left > 0 ? -1 : 1;
+    rightStep += right > 0 ? -1 : 1;
+    left += leftStep;
+    right += rightStep;
+    const auto l = static_cast<int16_t>(left + static_cast<int32_t>(Next(s) % 64) - 32);
+    const auto r = static_cast<int16_t>(right + static_cast<int32_t>(Next(s) % 64) - 32);
+    for (int16_t v : {l, r}) {
+      out.push_back(static_cast<uint8_t>(v));
+      out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+Bytes Pixels(size_t size, uint32_t seed) {
+  uint32_t s = Seed(seed);
+  Bytes out;
+  out.reserve(size + 3);
+  for (size_t p = 0; out.size() < size; ++p) {
+    const size_t x = p % 317, y = p / 317;
+    out.push_back(static_cast<uint8_t>(x + y + Next(s) % 5));
+    out.push_back(static_cast<uint8_t>(2 * x + Next(s) % 5));
+    out.push_back(static_cast<uint8_t>(3 * y + Next(s) % 5));
+  }
+  out.resize(size);
   return out;
 }
 
@@ -208,6 +254,9 @@ fs::path WriteVolumes(const fs::path& folder, const std::string& name, const std
 std::string CompareTree(const fs::path& folder, const std::vector<aw::Entry>& entries) {
   std::set<std::string> expected;
   for (const aw::Entry& e : entries) {
+    // Folders of entries are created for them even without entries of their own.
+    for (fs::path parent = fs::path(e.name).parent_path(); !parent.empty(); parent = parent.parent_path())
+      expected.insert(parent.generic_string());
     expected.insert(e.name);
     const fs::path p = folder / e.name;
     if (e.folder) {
@@ -351,6 +400,40 @@ std::vector<RoundTripCase> RoundTripCases() {
   commented.comment = "Demo payload\r\nbuilt by acepack -- acepack -- acepack\r\n";
   cases.push_back({"MainComment", commented, MixedTree});
   cases.push_back({"NoEntries", With(3), [] { return std::vector<aw::Entry>{}; }});
+
+  // The blocked method: x86 code (an opcode right at the end forces the EXE section to
+  // end early), sound and pictures across several DELTA blocks, sizes that leave a tail
+  // no record width divides, and plain members in between.
+  const auto filtered = [] {
+    Bytes code = Records(30000, 31);
+    code[code.size() - 3] = 0xE8;
+    code[code.size() - 7] = 0xE9;
+    Bytes textThenSound = Text(20000, 32);
+    const Bytes sound = Samples(90001, 33);
+    textThenSound.insert(textThenSound.end(), sound.begin(), sound.end());
+    return std::vector<aw::Entry>{
+        File("code.exe", code),          File("clean.dll", Records(20000, 34)),
+        File("sound.raw", Samples(150000, 35)), File("picture.raw", Pixels(100001, 36)),
+        File("mixed.bin", textThenSound), File("readme.txt", Text(8000, 37)),
+        File("small.exe", Records(3000, 38)),
+    };
+  };
+  aw::Options blocked = With(3);
+  blocked.blocked = true;
+  cases.push_back({"BlockedFilters", blocked, filtered});
+  aw::Options blockedSolid = With(5, 18);
+  blockedSolid.blocked = true;
+  blockedSolid.solid = true;
+  cases.push_back({"BlockedSolid", blockedSolid, [filtered] {
+                     auto entries = filtered();
+                     auto again = filtered();
+                     for (auto& e : again) e.name = "copy/" + e.name;
+                     entries.insert(entries.end(), again.begin(), again.end());
+                     return entries;
+                   }});
+  aw::Options blockedVolumes = blocked;
+  blockedVolumes.volumeSize = 50000;
+  cases.push_back({"BlockedVolumes", blockedVolumes, filtered});
 
   // Stored volumes hold exactly size - main header (31) - file header (35 + 11) bytes of
   // "payload.bin" each, which makes the volume counts exact.

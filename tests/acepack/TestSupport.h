@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 Bytes Text(size_t size, uint32_t seed);     // words, punctuation and line breaks
 Bytes Records(size_t size, uint32_t seed);  // binary records with slowly changing fields
 Bytes Noise(size_t size, uint32_t seed);    // incompressible
+Bytes Samples(size_t size, uint32_t seed);  // 16-bit stereo sound
+Bytes Pixels(size_t size, uint32_t seed);   // 24-bit picture rows
 
 // 2024-01-02 03:04:06.
 constexpr uint32_t kTime = 0x58221883;

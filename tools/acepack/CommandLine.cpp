@@ -12,6 +12,8 @@ const char* const kUsage =
     "  -m0 .. -m5  compression: 0 store, 1 fastest, 2 fast, 3 normal (default), 4 good, 5 best\n"
     "  -d BITS     dictionary of 2^BITS bytes, 10 to 22 (default 20: 1 MiB)\n"
     "  -s          solid archive: every file may refer to those before it\n"
+    "  -2          ACE 2.0 blocked method: x86 code and audio or picture data go\n"
+    "              through its EXE and DELTA filters (needs an ACE 2.0 reader)\n"
     "  -c TEXT     main comment\n"
     "  -v SIZE     split into volumes of at most SIZE bytes (k, m: KiB, MiB):\n"
     "              NAME.ace, NAME.c00, NAME.c01, ...\n"
@@ -89,11 +91,13 @@ Command ParseCommandLine(std::span<const std::string> args) {
         break;
       case 'v': c.options.volumeSize = ParseSize(value("-v")); break;
       case 'c': c.options.comment = value("-c"); break;
+      case '2':
       case 's':
       case 'y':
       case 'q':
       case 'h':
         if (a.size() != 2) throw UsageError("unknown option " + a);
+        if (a[1] == '2') c.options.blocked = true;
         if (a[1] == 's') c.options.solid = true;
         if (a[1] == 'y') c.options.overwrite = true;
         if (a[1] == 'q') c.quiet = true;

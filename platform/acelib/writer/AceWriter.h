@@ -1,5 +1,5 @@
-// Writing ACE archives: stored and ACE 1.0 LZ77 members, folders, solid archives, a main
-// comment and volumes. Archives are built from in-memory entries or from a file tree and
+// Writing ACE archives: stored, ACE 1.0 LZ77 and ACE 2.0 blocked members (with the EXE
+// and DELTA filters), folders, solid archives, a main comment and volumes. Archives are built from in-memory entries or from a file tree and
 // go to files (NAME.ace, NAME.c00, ...) or to memory.
 #pragma once
 
@@ -40,6 +40,9 @@ struct Options {
   int level = kDefaultLevel;                    // 0 store, 1 fastest, 2 fast, 3 normal, 4 good, 5 best
   int dictionaryBits = kDefaultDictionaryBits;  // LZ77 window of 2^bits bytes
   bool solid = false;                           // members share one history
+  // ACE 2.0 blocked method: x86 code and sampled data (audio, pictures) go through the
+  // EXE and DELTA filters where they look useful; the archive then needs an ACE 2.0 reader.
+  bool blocked = false;
   std::string comment;                          // main comment, at most 32767 bytes; empty for none
   uint64_t volumeSize = 0;                      // split into volumes of at most this size; 0: one file
   std::optional<uint32_t> time;                 // archive creation time; default: the newest entry's

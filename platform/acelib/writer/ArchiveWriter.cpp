@@ -9,6 +9,7 @@
 #include "platform/acelib/core/Crc32.h"
 #include "platform/acelib/writer/AceWriter.h"
 #include "platform/acelib/writer/CommentEncoder.h"
+#include "platform/acelib/writer/Filters.h"
 #include "platform/acelib/writer/Headers.h"
 #include "platform/acelib/writer/LzEncoder.h"
 #include "platform/acelib/writer/MemberName.h"
@@ -58,7 +59,7 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
   MainHeader first;
   first.flags = static_cast<uint16_t>((options.solid ? flags::kSolid : 0) |
                                       (options.volumeSize != 0 ? flags::kMultiVolume : 0));
-  first.versionToExtract = wide ? 20 : 10;
+  first.versionToExtract = wide || options.blocked ? 20 : 10;
   first.time = options.time.value_or(newest);
   if (!options.comment.empty()) first.comment = EncodeComment(options.comment);
   if (MainHeaderSize(first) - 4 > kMaxHeaderBody) throw Error("the comment does not fit in the archive header");
@@ -98,9 +99,17 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
       h.crc = Crc32(data.data(), data.size());
       if (options.solid) h.flags |= flags::kSolid;
       if (encoder) {
-        packed = encoder->Encode(data, options.solid);
+        uint8_t method = compression::kLz77;
+        if (options.blocked) {
+          const FilterPlan plan = PlanFilters(data);
+          if (!plan.sections.empty()) {
+            packed = encoder->Encode(plan.bytes, options.solid, plan.sections);
+            method = compression::kBlocked;
+          }
+        }
+        if (method == compression::kLz77) packed = encoder->Encode(data, options.solid);
         if (packed.size() < data.size()) {
-          h.compression = compression::kLz77;
+          h.compression = method;
           out = packed;
         }
       }

@@ -13,7 +13,7 @@ void BlockCoder::WriteBlock() {
   std::array<uint32_t, kLengthSymbols> lengthCounts{};
   for (const Token& t : tokens_) {
     ++mainCounts[t.main];
-    if (t.main >= 256) ++lengthCounts[t.lengthSymbol];
+    if (t.main >= 256 && t.main != kModeSwitch) ++lengthCounts[t.lengthSymbol];
   }
   const CodeTable main = BuildCodeTable(mainCounts, kMaxCodeLength);
   const CodeTable lengths = BuildCodeTable(lengthCounts, kMaxCodeLength);
@@ -24,11 +24,18 @@ void BlockCoder::WriteBlock() {
     const Code& c = main.codes[t.main];
     out_.Put(c.bits, c.length);
     if (t.main < 256) continue;
+    if (t.main == kModeSwitch) {
+      const ModeSwitch& m = switches_[t.extra];
+      out_.Put(m.mode, 8);
+      out_.Put(m.parameters, m.parameterBits);
+      continue;
+    }
     out_.Put(t.extra, t.extraBits);
     const Code& l = lengths.codes[t.lengthSymbol];
     out_.Put(l.bits, l.length);
   }
   tokens_.clear();
+  switches_.clear();
 }
 
 std::vector<uint8_t> BlockCoder::Finish() {

@@ -22,8 +22,16 @@ class BlockCoder {
          extra});
   }
 
+  // A switch of the blocked method into `mode`, followed by its parameter bits.
+  void Switch(unsigned mode, uint32_t parameters, unsigned parameterBits) {
+    switches_.push_back({mode, parameters, parameterBits});
+    Add({kModeSwitch, 0, 0, static_cast<uint32_t>(switches_.size() - 1)});
+  }
+
   // Writes what is left as a last block and returns the word-padded stream.
   std::vector<uint8_t> Finish();
+
+  static constexpr uint16_t kModeSwitch = 283;
 
  private:
   struct Token {
@@ -40,7 +48,14 @@ class BlockCoder {
   }
   void WriteBlock();
 
+  struct ModeSwitch {
+    unsigned mode;
+    uint32_t parameters;
+    unsigned parameterBits;
+  };
+
   std::vector<Token> tokens_;
+  std::vector<ModeSwitch> switches_;
   BitWriter out_;
 };
 

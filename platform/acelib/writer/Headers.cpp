@@ -1,5 +1,7 @@
 #include "platform/acelib/writer/Headers.h"
 
+#include <string_view>
+
 #include "platform/acelib/core/Crc32.h"
 
 namespace ace::writer {
@@ -54,7 +56,7 @@ std::vector<uint8_t> EncodeMainHeader(const MainHeader& h) {
   if (!h.comment.empty()) f |= flags::kComment | flags::kAuthenticity;
   b.U8(0);
   b.U16(f);
-  b.Raw("**ACE**", 7);
+  for (char c : std::string_view("**ACE**")) b.U8(static_cast<uint8_t>(c));
   b.U8(h.versionToExtract);
   b.U8(kVersionCreated);
   b.U8(kHostWin32);

@@ -28,6 +28,7 @@ constexpr uint32_t kArchive = 0x20;
 namespace compression {
 constexpr uint8_t kStored = 0;
 constexpr uint8_t kLz77 = 1;
+constexpr uint8_t kBlocked = 2;
 }  // namespace compression
 
 constexpr uint8_t kVersionCreated = 20;

@@ -47,6 +47,11 @@ class Parser {
     end_ -= by;
   }
 
+  // Matches end at `end` (the end of the current section).
+  void SetEnd(size_t end) { end_ = end; }
+
+  void Switch(const ModeSection& s) { coder_.Switch(s.mode, s.parameters, s.parameterBits); }
+
   Choice Best(size_t pos) {
     Choice best;
     const unsigned limit = static_cast<unsigned>(std::min<size_t>(kMaxMatch, end_ - pos));
@@ -56,7 +61,7 @@ class Parser {
       if (distance > reach) continue;
       const unsigned shortest = k < 2 ? 2 : 3;
       const unsigned longest = std::min(limit, k < 2 ? 257u : 258u);
-      if (longest < shortest) continue;
+      if (longest < shortest || !finder_.SameTwo(pos - distance, pos)) continue;
       const unsigned length = finder_.MatchLength(pos - distance, pos, longest);
       if (length < shortest) continue;
       const int score = static_cast<int>(length) * kLiteralBits - (kSymbolBits + kLengthBits - (k == 0 ? 2 : 0));
@@ -112,76 +117,89 @@ LzSettings LevelSettings(int level) {
   switch (level) {
     case 1: return {false, {4, 32}, 0, MatchIndex::kRows4, 16};
     case 2: return {false, {16, 64}, 0, MatchIndex::kRows4, 32};
-    case 3: return {true, {16, 128}, 32, MatchIndex::kRows4, kMaxMatch};
-    case 4: return {true, {128, kMaxMatch}, kMaxMatch, MatchIndex::kChains4, kMaxMatch};
-    default: return {true, {1024, kMaxMatch}, kMaxMatch, MatchIndex::kChains3, kMaxMatch};
+    case 3: return {true, {8, 128}, 32, MatchIndex::kRows4, kMaxMatch};
+    case 4: return {true, {48, kMaxMatch}, kMaxMatch, MatchIndex::kChains4, kMaxMatch};
+    default: return {true, {256, kMaxMatch}, kMaxMatch, MatchIndex::kChains3, kMaxMatch};
   }
 }
 
 LzEncoder::LzEncoder(unsigned windowBits, const LzSettings& settings)
     : finder_(windowBits, settings.index), settings_(settings) {}
 
-void LzEncoder::Absorb(std::span<const uint8_t> data) {
-  size_t fed = 0;
-  while (fed < data.size()) {
-    fed += finder_.Append(data.subspan(fed));
-    finder_.InsertUpTo(finder_.Size());
-    finder_.Slide(finder_.Size());
-  }
-}
-
-std::vector<uint8_t> LzEncoder::Encode(std::span<const uint8_t> data, bool shareHistory) {
+std::vector<uint8_t> LzEncoder::Encode(std::span<const uint8_t> data, bool shareHistory,
+                                      std::span<const ModeSection> sections) {
   const LzSettings& settings = settings_;
   size_t pos = finder_.Size();
-  Parser parser(finder_, settings, shareHistory ? 0 : pos, pos + data.size());
+  // Member offsets become buffer positions by adding `start`, which slides with them.
+  int64_t start = static_cast<int64_t>(pos);
+  const auto at = [&](size_t offset) { return static_cast<size_t>(start + static_cast<int64_t>(offset)); };
+  size_t next = 0;  // the next section to switch to
+  const auto sectionEnd = [&] { return at(next < sections.size() ? sections[next].start : data.size()); };
+  Parser parser(finder_, settings, shareHistory ? 0 : pos, sectionEnd());
   const uint8_t* bytes = finder_.Data();
 
   bool pending = false;  // the byte before pos is not coded yet
   Choice previous;       // a match starting at that byte, if any
+  const auto flush = [&] {
+    if (!pending) return;
+    if (previous.length > 0)
+      parser.Match(previous.length, previous.distance);
+    else
+      parser.Literal(bytes[pos - 1]);
+    pending = false;
+    previous = {};
+  };
+
   size_t fed = 0;
   while (true) {
     fed += finder_.Append(data.subspan(fed));
     const bool complete = fed == data.size();
     const size_t limit = complete ? finder_.Size() : finder_.Size() - kMaxMatch - 8;
-    if (settings.lazy) {
-      while (pos < limit) {
-        const Choice current = previous.length >= settings.lazyLimit ? Choice{} : parser.Best(pos);
-        if (previous.length > 0 && previous.score >= current.score) {
-          parser.Match(previous.length, previous.distance);
-          pos += previous.length - 1;
-          previous = {};
-          pending = false;
-          continue;
-        }
-        if (pending) parser.Literal(bytes[pos - 1]);
-        previous = current;
-        pending = true;
-        ++pos;
+    while (true) {
+      while (next < sections.size() && pos == at(sections[next].start)) {
+        flush();
+        parser.Switch(sections[next]);
+        ++next;
+        parser.SetEnd(sectionEnd());
       }
-    } else {
-      while (pos < limit) {
-        const Choice c = parser.Best(pos);
-        if (c.length > 0) {
-          parser.Match(c.length, c.distance);
-          pos += c.length;
-          if (c.length > settings.insertLimit) finder_.SkipTo(pos);
-        } else {
-          parser.Literal(bytes[pos]);
+      const size_t stop = std::min(limit, sectionEnd());
+      if (pos >= stop) break;
+      if (settings.lazy) {
+        while (pos < stop) {
+          const Choice current = previous.length >= settings.lazyLimit ? Choice{} : parser.Best(pos);
+          if (previous.length > 0 && previous.score >= current.score) {
+            parser.Match(previous.length, previous.distance);
+            pos += previous.length - 1;
+            previous = {};
+            pending = false;
+            continue;
+          }
+          if (pending) parser.Literal(bytes[pos - 1]);
+          previous = current;
+          pending = true;
           ++pos;
+        }
+      } else {
+        while (pos < stop) {
+          const Choice c = parser.Best(pos);
+          if (c.length > 0) {
+            parser.Match(c.length, c.distance);
+            pos += c.length;
+            if (c.length > settings.insertLimit) finder_.SkipTo(pos);
+          } else {
+            parser.Literal(bytes[pos]);
+            ++pos;
+          }
         }
       }
     }
     if (complete) break;
     const size_t shift = finder_.Slide(pos);
     pos -= shift;
+    start -= static_cast<int64_t>(shift);
     parser.Shift(shift);
   }
-  if (pending) {
-    if (previous.length > 0)
-      parser.Match(previous.length, previous.distance);
-    else
-      parser.Literal(bytes[pos - 1]);
-  }
+  flush();
   finder_.InsertUpTo(pos);
   return parser.Finish();
 }

@@ -10,6 +10,15 @@
 
 namespace ace::writer {
 
+// A switch of the blocked method at a member offset: the mode id and the parameter bits
+// that follow it.
+struct ModeSection {
+  size_t start;
+  unsigned mode;
+  uint32_t parameters = 0;
+  unsigned parameterBits = 0;
+};
+
 // How hard the parser looks for matches.
 struct LzSettings {
   bool lazy;              // try the next position before taking a match
@@ -28,11 +37,12 @@ class LzEncoder {
   LzEncoder(unsigned windowBits, const LzSettings& settings);
 
   // Compresses one member into a word-padded stream. With `shareHistory` (solid
-  // archives) matches may reach back into the bytes of earlier members.
-  std::vector<uint8_t> Encode(std::span<const uint8_t> data, bool shareHistory);
-
-  // Enters bytes into the history without coding them.
-  void Absorb(std::span<const uint8_t> data);
+  // archives) matches may reach back into the bytes of earlier members. `sections`
+  // switches the blocked method's mode at the given offsets (increasing, each inside
+  // the member); no match crosses one. The data are the bytes the decoder's LZ layer
+  // produces, that is, after any EXE or DELTA transform.
+  std::vector<uint8_t> Encode(std::span<const uint8_t> data, bool shareHistory,
+                              std::span<const ModeSection> sections = {});
 
  private:
   MatchFinder finder_;

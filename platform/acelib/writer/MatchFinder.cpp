@@ -1,7 +1,6 @@
 #include "platform/acelib/writer/MatchFinder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace ace::writer {
@@ -78,28 +77,6 @@ void MatchFinder::InsertUpTo(size_t end) {
     }
   }
   if (end > inserted_) inserted_ = end;
-}
-
-unsigned MatchFinder::MatchLength(size_t a, size_t b, unsigned limit) const {
-  const uint8_t* pa = buffer_.data() + a;
-  const uint8_t* pb = buffer_.data() + b;
-  unsigned n = 0;
-  while (n < limit) {
-    uint64_t x;
-    uint64_t y;
-    std::memcpy(&x, pa + n, 8);
-    std::memcpy(&y, pb + n, 8);
-    if (x != y) {
-      if constexpr (std::endian::native == std::endian::little) {
-        n += static_cast<unsigned>(std::countr_zero(x ^ y)) / 8;
-      } else {
-        while (pa[n] == pb[n]) ++n;
-      }
-      return std::min(n, limit);
-    }
-    n += 8;
-  }
-  return limit;
 }
 
 }  // namespace ace::writer

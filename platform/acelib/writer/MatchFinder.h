@@ -11,8 +11,10 @@
 // the matches a larger one would keep. Rows serve the fast levels.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -58,7 +60,32 @@ class MatchFinder {
   }
 
   // Length of the common prefix of `a` and `b`, at most `limit`.
-  unsigned MatchLength(size_t a, size_t b, unsigned limit) const;
+  unsigned MatchLength(size_t a, size_t b, unsigned limit) const {
+    const uint8_t* pa = buffer_.data() + a;
+    const uint8_t* pb = buffer_.data() + b;
+    unsigned n = 0;
+    while (n < limit) {
+      uint64_t x;
+      uint64_t y;
+      std::memcpy(&x, pa + n, 8);
+      std::memcpy(&y, pb + n, 8);
+      if (x != y) {
+        if constexpr (std::endian::native == std::endian::little) {
+          n += static_cast<unsigned>(std::countr_zero(x ^ y)) / 8;
+        } else {
+          while (pa[n] == pb[n]) ++n;
+        }
+        return n < limit ? n : limit;
+      }
+      n += 8;
+    }
+    return limit;
+  }
+
+  // Whether the two bytes at `a` and `b` agree (a cheap test before MatchLength).
+  bool SameTwo(size_t a, size_t b) const {
+    return buffer_[a] == buffer_[b] && buffer_[a + 1] == buffer_[b + 1];
+  }
 
   // Calls visit(distance, length) for indexed earlier positions within the window and
   // not below `lowest` whose match is longer than that of every candidate before,
