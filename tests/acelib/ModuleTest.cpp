@@ -598,3 +598,17 @@ TEST_F(ModuleTest, AnswerNoAtAnEntryStartSkipsThatEntry) {
   EXPECT_EQ(Tree(tmp / "out"), (std::set<std::string>{"keep.txt", "also.txt"}));
   EXPECT_EQ(lib.Of('s', ACE_RECORD_CRC_CHECK).size(), 2u);
 }
+
+TEST_F(ModuleTest, EncryptedSamplesWithAWrongPasswordLeaveNothing) {
+  if (!HasSamples()) GTEST_SKIP() << "no sample archives";
+  for (const char* name : {"sc_Ace.encrypted_pw=test.ace", "unace2_passwd2_pw=1234.ace"}) {
+    SCOPED_TRACE(name);
+    TempDir out;
+    lib.password = "not-the-password";
+    EXPECT_EQ(lib.Extract(std::string(ACE_SAMPLES_DIR) + "/" + name, out.Path()), 0);
+    const auto crc = lib.Of('s', ACE_RECORD_CRC_CHECK);
+    ASSERT_FALSE(crc.empty());
+    for (const Event& e : crc) EXPECT_EQ(e.done, 0u) << e.name;
+    for (const std::string& p : Tree(out.Path())) EXPECT_EQ(p.back(), '/') << p;  // folders at most
+  }
+}

@@ -1,49 +1,6 @@
 /* Compiled for a 32-bit target by the tests: the records keep the interface's offsets. */
-#include <stddef.h>
+#include "UnaceApiLayout.h"
 
-#include "UnaceApi.h"
-
-#define AT(type, field, offset) _Static_assert(offsetof(type, field) == (offset), #type "." #field)
-
-#if UINTPTR_MAX == 0xFFFFFFFFu
-_Static_assert(sizeof(AceInitRecord) == 320, "init record size");
-AT(AceInitRecord, InterfaceVersion, 4);
-AT(AceInitRecord, InterfaceVersion2, 8);
-AT(AceInitRecord, CommentBuffer, 12);
-AT(AceInitRecord, CommentBufferSize, 16);
-AT(AceInitRecord, DecryptPassword, 24);
-AT(AceInitRecord, TemporaryFolder, 96);
-AT(AceInitRecord, InfoCallback, 176);
-AT(AceInitRecord, ErrorCallback, 180);
-AT(AceInitRecord, RequestCallback, 184);
-AT(AceInitRecord, StateCallback, 188);
-
-_Static_assert(sizeof(AceExtractRecord) == 156, "extraction record size");
-AT(AceExtractRecord, Reserved0Text, 0);
-AT(AceExtractRecord, FileList, 4);
-AT(AceExtractRecord, ExcludeList, 8);
-AT(AceExtractRecord, DestinationDir, 80);
-AT(AceExtractRecord, ExcludePath, 84);
-AT(AceExtractRecord, DecryptPassword, 88);
-AT(AceTestRecord, DecryptPassword, 88);
-
-AT(AceCallbackGlobal, Type, 0);
-AT(AceCallbackGlobal, Code, 4);
-AT(AceCallbackGlobal, Operation, 8);
-AT(AceCallbackGlobal, GlobalData, 12);
-AT(AceCallbackArchive, ArchiveData, 16);
-AT(AceCallbackEntry, ArchiveData, 16);
-AT(AceCallbackEntry, EntryData, 20);
-AT(AceCallbackRealFile, FileName, 20);
-AT(AceCallbackProgress, EntryData, 20);
-AT(AceCallbackProgress, ProgressData, 24);
-AT(AceCallbackCrcCheck, EntryData, 20);
-AT(AceCallbackCrcCheck, CrcOk, 24);
-
-AT(AceArchiveData, ArchiveName, 0);
-AT(AceEntryData, Name, 0);
-AT(AceProgressData, EntryProcessed, 32);
-AT(AceProgressData, EntrySize, 48);
-#else
+#if UINTPTR_MAX != 0xFFFFFFFFu
 #error "build this file for a 32-bit target (-m32)"
 #endif

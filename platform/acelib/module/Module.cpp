@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/api/UnaceApiLayout.h"
 #include "platform/acelib/core/Extraction.h"
 #include "platform/acelib/module/CallbackListener.h"
 
