@@ -17,6 +17,7 @@ class TOrganicShapeFormLight;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TModEngine;
+class TkxUnace;
 
 // The window's client size; every surface of the window has it.
 constexpr int32_t ScreenWidth = 368;
@@ -91,6 +92,8 @@ class TForm1 : public TForm {
   TDirectoryListBox* DirectoryListBox1;
   TDriveComboBox* DriveComboBox1;
   TBitmap Image2;  // hidden 109 x 20 picture of the logo, white strokes on black
+  // The extraction component, made with its settings and handlers before the constructor's body runs.
+  TkxUnace* kxUnace1 = CreateKxUnace1();
 
   // Fields.
   TScreen64* ScreenSurface = nullptr;
@@ -136,9 +139,17 @@ class TForm1 : public TForm {
   // The installation run.
   void RunInstallation();
   void AbortInstallation();
+  // Bar 1 shows the entry being extracted, bar 2 the volumes started; percent 0 to 100.
+  void DrawProgressBar(int32_t bar, int32_t percent);
+  void kxUnace1Progress(TObject* Sender, int32_t Percent, int32_t Extracted, int32_t FileSize,
+                        const std::string& FileName);
+  void kxUnace1ChangeDisk(TObject* Sender, int32_t Disk, int32_t TotalDisks, const std::string& Volume);
+  void kxUnace1Error(TObject* Sender, int32_t ErrorCode, const std::string& Filename, const std::string& Event,
+                     const std::string& Command, const std::string& Status);
 
  private:
   void LightTitleTab();
+  TkxUnace* CreateKxUnace1();
 };
 
 extern TForm1* Form1;
