@@ -1,18 +1,93 @@
-// The installation run, started by the folder screen's "install". The extraction through the
-// ACE component is written here; until it is, the run takes the chosen folder, puts the folder
-// controls away and brings the menu back, as a run that extracted nothing would.
+// The installation run, started by the folder screen's "install": the primary archive beside the
+// executable, then the optional second one, into the chosen folder, with the frame loop stopped
+// and the window kept alive by the extraction component's progress events.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "ace/TarnAce.h"
 #include "app/Unit1.h"
+#include "assets/Content.h"
+#include "graph64/graph64.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/DXTimer.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
+#include "platform/toolkit/Paths.h"
+
+namespace {
+
+// File names here keep trailing spaces, so the stored padding goes before the name is used.
+std::string WithoutPadding(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+bool FileExists(const std::string& name) {
+  struct stat status;
+  return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
 
 void TForm1::RunInstallation() {
   DXTimer1->SetEnabled(false);
   InstallAborted = false;
+
+  const uint32_t background = ScreenSurface->MakeColor(0, 0, 40);
+  ScreenSurface->Clear(background);
+  ScreenSurface->Draw(0, 0, *FrameOverlay);
+  DrawString(15, 9, 1.0, "quorl installer");
+  DrawString(270, 19, 0.5, MusicOff ? "music" : "shhh!");
+  DrawString(310, 19, 0.5, "abort");
+  DrawString(80, 119, 0.5, "please wait while installing..");
+  DrawProgressBar(1, 0);
+  DrawProgressBar(2, 0);
+  // Nothing is presented yet: the first progress or volume event shows the new screen.
+  ScreenState = InstallingScreen;
+
   TargetFolder = WithBackslash(DirectoryListBox1->Directory());
+  const std::string libraryFolder = ExtractFilePath(TempFiles[UnaceAsset]);
+  const std::string libraryName = ExtractFileName(TempFiles[UnaceAsset]);
+  kxUnace1->Filename = ExeFolder + WithoutPadding(ArchiveName);
+  kxUnace1->Disks = ArchiveVolumes;
+  kxUnace1->Extractpath = TargetFolder;
+  kxUnace1->DllPath = libraryFolder;
+  kxUnace1->DllName = libraryName;
   ShowFolderControls(false);
+
+  // A library that cannot be loaded or started has shown its own dialog and raised no error
+  // event; nothing was extracted, so the run must not end as complete.
+  bool extracted = kxUnace1->Extract();
+
+  const std::string secondArchive = ExeFolder + std::string(content::SecondArchiveName);
+  if (FileExists(secondArchive) && !InstallAborted) {
+    DrawProgressBar(1, 0);
+    DrawProgressBar(2, 0);
+    kxUnace1->Filename = secondArchive;
+    kxUnace1->Disks = 1;
+    kxUnace1->Extractpath = TargetFolder;
+    kxUnace1->DllPath = libraryFolder;
+    kxUnace1->DllName = libraryName;
+    // Existing files are overwritten, as for the first archive: the mode stays AceAlways.
+    extracted = kxUnace1->Extract() && extracted;
+  }
+
+  if (!InstallAborted && InstallErrors == 0 && extracted) {
+    Application->SetTitle("Done!");
+    MessageBox(this, "Install complete!", "Install", MB_OK | MB_ICONINFORMATION);
+  }
+  Application->SetTitle("Install");
   ScreenState = MenuScreen;
+  // The menu returns with the next tick, its effects going on where they stopped.
   DXTimer1->SetEnabled(true);
 }
 
-// The "abort" word while a run is under way.
-void TForm1::AbortInstallation() { InstallAborted = true; }
+void TForm1::AbortInstallation() {
+  InstallAborted = true;
+  try {
+    kxUnace1->Abort();
+  } catch (...) {
+    // A failed abort changes nothing: the run still skips the second archive and the completion box.
+  }
+}

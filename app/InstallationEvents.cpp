@@ -1,0 +1,52 @@
+// The extraction component on the window and its three handlers: the entry's progress, the
+// start of each volume, and error reports.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "ace/TarnAce.h"
+#include "app/Unit1.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/Dialogs.h"
+
+TkxUnace* TForm1::CreateKxUnace1() {
+  auto* unace = new TkxUnace(this);
+  unace->Overwrite = AceAlways;
+  unace->Disks = 0;
+  unace->OnProgress = [this](TObject* Sender, int32_t Percent, int32_t Extracted, int32_t FileSize,
+                             const std::string& FileName) {
+    kxUnace1Progress(Sender, Percent, Extracted, FileSize, FileName);
+  };
+  unace->OnChangeDisk = [this](TObject* Sender, int32_t Disk, int32_t TotalDisks, const std::string& Volume) {
+    kxUnace1ChangeDisk(Sender, Disk, TotalDisks, Volume);
+  };
+  unace->OnError = [this](TObject* Sender, int32_t ErrorCode, const std::string& Filename, const std::string& Event,
+                          const std::string& Command, const std::string& Status) {
+    kxUnace1Error(Sender, ErrorCode, Filename, Event, Command, Status);
+  };
+  return unace;
+}
+
+void TForm1::kxUnace1Progress(TObject*, int32_t Percent, int32_t, int32_t, const std::string&) {
+  DrawProgressBar(1, std::clamp<int32_t>(Percent, 0, 100));
+  PresentFrame();
+}
+
+void TForm1::kxUnace1ChangeDisk(TObject*, int32_t Disk, int32_t, const std::string&) {
+  // Against the volumes this run expects, not the count the component was loaded with.
+  const int32_t disks = kxUnace1->Disks;
+  const int64_t share = disks == 0 ? 0 : int64_t{Disk} * 100 / disks;
+  const auto percent = static_cast<int32_t>(std::clamp<int64_t>(share, 0, 100));
+  DrawProgressBar(2, percent);
+  PresentFrame();
+  Application->SetTitle("Install:" + std::to_string(percent) + "%");
+}
+
+void TForm1::kxUnace1Error(TObject*, int32_t ErrorCode, const std::string& Filename, const std::string& Event,
+                           const std::string& Command, const std::string& Status) {
+  const std::string report = "ErrorCode: #" + std::to_string(ErrorCode) + "\r\n" + "Filename: " + Filename + "\r\n" +
+                             "Event: " + Event + "\r\n" + "Proc: " + Command + "\r\n" + "Status: " + Status + "\r\n";
+  // The extraction waits until the box is closed.
+  MessageBox(this, report, "Error report", MB_OK | MB_ICONERROR);
+  InstallErrors += 1;
+}

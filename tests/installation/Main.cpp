@@ -1,0 +1,19 @@
+// Runs the installation tests headless, inside one application object.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/toolkit/Application.h"
+
+// Font and window-system libraries keep caches alive until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libQt6Widgets\nleak:libglib\n";
+}
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  testing::InitGoogleTest(&argc, argv);
+  TApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
