@@ -1,6 +1,6 @@
 // The archives the benchmark extracts: tens of MB of text and machine code from the
-// system, packed by the project's writer as ACE 1.0 LZ77, and re-framed as ACE 2.0
-// blocked streams whose machine-code members run in EXE mode.
+// system, packed by the project's writer as ACE 1.0 LZ77 and as ACE 2.0 blocked
+// streams (EXE and DELTA filters where they pay).
 #pragma once
 
 #include <cstdint>

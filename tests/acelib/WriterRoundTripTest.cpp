@@ -45,6 +45,35 @@ std::vector<writer::Entry> MixedEntries() {
   }
   out.push_back(entry("bin/mixed.dat", mixed));
   out.push_back(entry("empty.txt", {}));
+  // Machine-code-like bytes: calls and jumps to nearby targets between random opcodes.
+  Bytes code;
+  while (code.size() < 120000) {
+    const uint32_t r = rng();
+    if (r % 7 == 0) {
+      const uint32_t target = static_cast<uint32_t>(rng() % 4096 * 16) - static_cast<uint32_t>(code.size());
+      code.push_back(0xE8);
+      for (int k = 0; k < 4; ++k) code.push_back(static_cast<uint8_t>(target >> (8 * k)));
+    } else if (r % 11 == 0) {
+      code.push_back(0xE9);
+      code.push_back(static_cast<uint8_t>(rng()));
+      code.push_back(static_cast<uint8_t>(rng() % 4));
+    } else {
+      static const uint8_t kOps[] = {0x55, 0x89, 0xE5, 0x8B, 0x45, 0x08, 0x83, 0xC4, 0x5D, 0xC3, 0x90, 0x31, 0xC0};
+      code.push_back(kOps[rng() % sizeof kOps]);
+    }
+  }
+  out.push_back(entry("bin/program.exe", code));
+  // 16-bit stereo samples: a slow wave in each channel.
+  Bytes sound;
+  for (int i = 0; i < 60000; ++i) {
+    const int left = static_cast<int>(8000 * ((i % 400) < 200 ? (i % 200) : 200 - (i % 200)) / 200);
+    const int right = left / 2 + static_cast<int>(rng() % 16);
+    for (int v : {left, right}) {
+      sound.push_back(static_cast<uint8_t>(v));
+      sound.push_back(static_cast<uint8_t>(v >> 8));
+    }
+  }
+  out.push_back(entry("media/sound.raw", sound));
   return out;
 }
 
@@ -95,6 +124,23 @@ TEST_F(WriterRoundTrip, EveryLevelSolidOrNot) {
   }
 }
 
+TEST_F(WriterRoundTrip, BlockedMethodWithFilters) {
+  for (int level : {1, 3, 5}) {
+    for (bool solid : {false, true}) {
+      writer::Options o;
+      o.level = level;
+      o.solid = solid;
+      o.blocked = true;
+      Check(o, "blocked, level " + std::to_string(level) + (solid ? " solid" : ""));
+    }
+  }
+  writer::Options volumes;
+  volumes.blocked = true;
+  volumes.solid = true;
+  volumes.volumeSize = 40000;
+  Check(volumes, "blocked, volumes");
+}
+
 TEST_F(WriterRoundTrip, DictionariesCommentsAndVolumes) {
   writer::Options small;
   small.dictionaryBits = 15;
@@ -111,7 +157,7 @@ TEST_F(WriterRoundTrip, DictionariesCommentsAndVolumes) {
   // Past .c99 the volumes are named .100, .101, ...
   writer::Options many;
   many.level = 0;
-  many.volumeSize = 3000;
+  many.volumeSize = 4000;
   Check(many, "more than a hundred volumes");
 }
 
