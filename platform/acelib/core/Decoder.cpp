@@ -20,6 +20,9 @@ constexpr size_t kStoredChunk = 256 * 1024;
 }  // namespace
 
 void Decoder::DecodeMember(const MemberInfo& info, ByteInput& input, OutputSink& out) {
+  // Folders and empty files add nothing to a solid history, whatever their flags say,
+  // so they must not reset it either.
+  if (info.size == 0) return;
   const int code = std::clamp(info.dictCode, 0, kMaxDictCode);
   window_.Prepare(size_t{1} << (10 + code), info.solid);
   if (info.method == 0)
