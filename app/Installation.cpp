@@ -73,14 +73,16 @@ void TForm1::RunInstallation() {
     extracted = kxUnace1->Extract() && extracted;
   }
 
-  if (!InstallAborted && InstallErrors == 0 && extracted) {
+  // A window closed during the run has run its close steps: no box and no tick after them.
+  const bool closed = !Visible();
+  if (!InstallAborted && InstallErrors == 0 && extracted && !closed) {
     Application->SetTitle("Done!");
     MessageBox(this, "Install complete!", "Install", MB_OK | MB_ICONINFORMATION);
   }
   Application->SetTitle("Install");
   ScreenState = MenuScreen;
   // The menu returns with the next tick, its effects going on where they stopped.
-  DXTimer1->SetEnabled(true);
+  if (!closed) DXTimer1->SetEnabled(true);
 }
 
 void TForm1::AbortInstallation() {

@@ -28,6 +28,11 @@ TkxUnace* TForm1::CreateKxUnace1() {
 }
 
 void TForm1::kxUnace1Progress(TObject*, int32_t Percent, int32_t, int32_t, const std::string&) {
+  // The window was closed while it handled its messages: the installation stops with it.
+  if (!Visible()) {
+    AbortInstallation();
+    return;
+  }
   DrawProgressBar(1, std::clamp<int32_t>(Percent, 0, 100));
   PresentFrame();
 }
@@ -46,7 +51,7 @@ void TForm1::kxUnace1Error(TObject*, int32_t ErrorCode, const std::string& Filen
                            const std::string& Command, const std::string& Status) {
   const std::string report = "ErrorCode: #" + std::to_string(ErrorCode) + "\r\n" + "Filename: " + Filename + "\r\n" +
                              "Event: " + Event + "\r\n" + "Proc: " + Command + "\r\n" + "Status: " + Status + "\r\n";
-  // The extraction waits until the box is closed.
-  MessageBox(this, report, "Error report", MB_OK | MB_ICONERROR);
+  // The extraction waits until the box is closed. A closed window reports nothing more.
+  if (Visible()) MessageBox(this, report, "Error report", MB_OK | MB_ICONERROR);
   InstallErrors += 1;
 }

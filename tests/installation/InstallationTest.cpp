@@ -1,6 +1,7 @@
 // Whole installation runs from the folder screen's "install": both archives, the bars and the
 // title while they extract, error reports, abort and the music word pressed during a run, the
 // completion box only after a clean run, and a library that cannot be used.
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "Payload.h"
@@ -216,6 +217,23 @@ TEST_F(InstallRun, AbortDuringTheFirstArchiveSkipsTheSecondAndTheCompletion) {
   EXPECT_TRUE(boxes.seen.empty());
   EXPECT_EQ(ReadFile(target.path() / "big.bin"), big);
   EXPECT_EQ(ReadFile(target.path() / "second.txt"), "second");
+}
+
+TEST_F(InstallRun, ClosingTheWindowDuringTheRunStopsItWithoutAnotherBox) {
+  const std::string big = Noise(1500000, 7);
+  WriteVolumes(payload.path() / PrimaryName(), {File("big.bin", big), File("z.txt", "last")}, 1);
+  WriteVolumes(payload.path() / SecondName(), {File("second.txt", "second")}, 1);
+  OnEveryProgress([&](int n) {
+    if (n == 0)
+      QCoreApplication::postEvent(Window(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  Install();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(boxes.seen.empty()) << boxes.seen.front().text;
+  EXPECT_TRUE(InstallAborted);
+  EXPECT_FALSE(form->DXTimer1->Enabled()) << "no tick for a closed window";
+  EXPECT_EQ(Tree(target.path()), std::vector<std::string>{}) << "nothing cut short, nothing after the close";
+  for (const std::string& name : TempFiles) EXPECT_FALSE(fs::exists(name)) << name;
 }
 
 TEST_F(InstallRun, TheMusicWordActsDuringTheRunAndNothingElseDoes) {
