@@ -50,6 +50,13 @@ class FolderScreenTest : public WindowTest {
 
   std::string Current() const { return form->DirectoryListBox1->Directory(); }
 
+  // Presses "install"; whatever the run reports is closed.
+  void Install() {
+    std::vector<BoxSeen> reports;
+    DialogAnswers answers({}, CloseAny(reports));
+    Click(260, 75);
+  }
+
   ScratchFolder target;
   std::string dialogCaption, dialogPrompt, suggested;
   std::vector<BoxSeen> boxes;
@@ -73,7 +80,7 @@ TEST_F(FolderScreenTest, AcceptingTheSuggestedNameCreatesTheFolderAndMakesItTheT
   EXPECT_TRUE(fs::is_directory(made));
   EXPECT_EQ(Current(), made.string());
 
-  Click(260, 75);  // "install"
+  Install();
   EXPECT_EQ(TargetFolder, made.string() + "/");
   EXPECT_EQ(ScreenState, MenuScreen);
   EXPECT_FALSE(form->DirectoryListBox1->Visible());
@@ -142,7 +149,7 @@ TEST_F(FolderScreenTest, TheInstallationReceivesTheOpenFolderNotAHighlightedOne)
   const auto found = tree->findItems("existing", Qt::MatchExactly | Qt::MatchRecursive);
   ASSERT_EQ(found.size(), 1);
   tree->setCurrentItem(found[0]);
-  Click(260, 75);
+  Install();
   EXPECT_EQ(TargetFolder, target.str() + "/");
   EXPECT_FALSE(InstallAborted);
   EXPECT_TRUE(form->DXTimer1->Enabled()) << "the menu runs again after the run";

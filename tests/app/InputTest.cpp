@@ -49,6 +49,8 @@ Effect Expected(int screen, int x, int y) {
 
 class Presses : public WindowTest {
  protected:
+  ScratchFolder target;
+
   void SetUp() override {
     WindowTest::SetUp();
     ShowStill();
@@ -61,6 +63,8 @@ class Presses : public WindowTest {
       ShowStill();
     }
     ScreenState = screen;
+    // An installation started here extracts, if anything, into an empty folder of the test's.
+    form->DirectoryListBox1->SetDirectory(target.str());
     form->ShowFolderControls(screen == FolderScreen);
     MusicOff = false;
     InstallAborted = false;
@@ -94,14 +98,16 @@ class Presses : public WindowTest {
     return o;
   }
 
-  // Presses the left button at (x, y); a dialog that opens is cancelled.
+  // Presses the left button at (x, y). Dialogs that open are cancelled or closed; only the
+  // new-folder dialog counts, since an installation run may report what it finds.
   Outcome PressAt(int x, int y) {
     int dialogs = 0;
-    DialogAnswers answers({[&](QWidget* w) {
-      ++dialogs;
-      if (auto* input = qobject_cast<QInputDialog*>(w)) input->reject();
-      else w->close();
-    }});
+    std::vector<BoxSeen> boxes;
+    const DialogAnswers::Handler close = CloseAny(boxes);
+    DialogAnswers answers({}, [&](QWidget* w) {
+      dialogs += qobject_cast<QInputDialog*>(w) != nullptr;
+      close(w);
+    });
     Click(x, y);
     if (!form->Visible()) return Outcome{false, ScreenState, false, false, false, false, 0};
     return Outcome{true, ScreenState, form->DirectoryListBox1->Visible(), MusicOff, InstallAborted,

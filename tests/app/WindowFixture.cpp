@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDialog>
 #include <QMessageBox>
 #include <algorithm>
 #include <atomic>
@@ -48,7 +49,8 @@ std::vector<std::string> ScratchFolder::Entries() const {
   return names;
 }
 
-DialogAnswers::DialogAnswers(std::vector<Handler> handlers) : handlers_(std::move(handlers)) {
+DialogAnswers::DialogAnswers(std::vector<Handler> handlers, Handler rest)
+    : handlers_(std::move(handlers)), rest_(std::move(rest)) {
   timer_.setInterval(5);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
   timer_.start();
@@ -58,10 +60,16 @@ DialogAnswers::~DialogAnswers() { timer_.stop(); }
 
 void DialogAnswers::Poll() {
   QWidget* dialog = QApplication::activeModalWidget();
-  if (!dialog || !dialog->isVisible() || next_ >= static_cast<int>(handlers_.size())) return;
+  if (!dialog || !dialog->isVisible()) return;
   if (last_ && last_ == dialog) return;
-  last_ = dialog;
-  handlers_[next_++](dialog);
+  if (next_ < static_cast<int>(handlers_.size())) {
+    last_ = dialog;
+    handlers_[next_++](dialog);
+  } else if (rest_) {
+    last_ = dialog;
+    ++rest_count_;
+    rest_(dialog);
+  }
 }
 
 DialogAnswers::Handler CloseBox(std::vector<BoxSeen>& seen) {
@@ -70,6 +78,19 @@ DialogAnswers::Handler CloseBox(std::vector<BoxSeen>& seen) {
     ASSERT_NE(box, nullptr) << "expected a message box";
     seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
     QTest::keyClick(box, Qt::Key_Return);
+  };
+}
+
+DialogAnswers::Handler CloseAny(std::vector<BoxSeen>& seen) {
+  return [&seen](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
+      QTest::keyClick(box, Qt::Key_Return);
+    } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+      dialog->reject();
+    } else {
+      w->close();
+    }
   };
 }
 

@@ -38,18 +38,21 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Answers modal dialogs in the order they appear, one handler each; the handler must close the dialog.
+// Answers modal dialogs in the order they appear, one handler each, and every dialog after
+// those with Rest when given; a handler must close its dialog.
 class DialogAnswers {
  public:
   using Handler = std::function<void(QWidget*)>;
-  explicit DialogAnswers(std::vector<Handler> handlers);
+  explicit DialogAnswers(std::vector<Handler> handlers, Handler rest = {});
   ~DialogAnswers();
-  int Answered() const { return next_; }
+  int Answered() const { return next_ + rest_count_; }
 
  private:
   void Poll();
   std::vector<Handler> handlers_;
+  Handler rest_;
   int next_ = 0;
+  int rest_count_ = 0;
   QPointer<QWidget> last_;
   QTimer timer_;
 };
@@ -61,6 +64,8 @@ struct BoxSeen {
   int icon = 0;  // QMessageBox::Icon
 };
 DialogAnswers::Handler CloseBox(std::vector<BoxSeen>& seen);
+// Closes whatever dialog comes: a message box as with its default button, an input dialog cancelled.
+DialogAnswers::Handler CloseAny(std::vector<BoxSeen>& seen);
 
 class WindowTest : public ::testing::Test {
  protected:
