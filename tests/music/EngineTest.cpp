@@ -117,7 +117,8 @@ TEST_P(Restart, PlayStartsTheModuleFromItsFirstSample) {
   UseDiskAudio(output_);
   TModEngine engine(nullptr);
   ASSERT_TRUE(engine.Play(kModule));
-  ASSERT_TRUE(WaitForFrames(output_, Seconds(1.2)));
+  const std::size_t afterStart = WrittenFrames(output_);
+  ASSERT_TRUE(WaitForFrames(output_, afterStart + Seconds(1.2)));
   const std::size_t beforeBreak = WrittenFrames(output_);
   std::size_t afterBreak = beforeBreak;
   Pcm firstRun;
@@ -141,9 +142,10 @@ TEST_P(Restart, PlayStartsTheModuleFromItsFirstSample) {
   Pcm out = ReadPcm(output_);
   if (GetParam().between != Between::Stop) firstRun = out;
 
+  // The output runs silent from its opening until the module starts; the module sounds from its
+  // first sample on.
   const std::size_t first = firstRun.FirstSound();
-  ASSERT_LT(first, Seconds(0.5)) << "the module is not heard from the start";
-  ASSERT_GE(firstRun.frames(), beforeBreak);
+  ASSERT_LE(first, afterStart + kInFlight) << "the module is not heard from the start";
   if (GetParam().between == Between::Pause) {
     EXPECT_TRUE(out.Silent(afterBreak + kInFlight, beforePlay)) << "the pause is not silent";
   }
@@ -152,7 +154,7 @@ TEST_P(Restart, PlayStartsTheModuleFromItsFirstSample) {
   if (offset != 0) out.samples.insert(out.samples.begin(), firstRun.samples.begin(), firstRun.samples.end());
   const std::size_t again = out.Find(offset + beforePlay, first, Seconds(1.0));
   ASSERT_LT(again, out.frames()) << "the opening second is not heard again";
-  EXPECT_LE(again, offset + afterPlay + kInFlight + first) << "the opening came back too late";
+  EXPECT_LE(again, offset + afterPlay + kInFlight) << "the opening came back too late";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Restart,

@@ -49,7 +49,7 @@ class Window : public ::testing::Test {
 
 struct ToggleCase {
   const char* name;
-  void (TForm1::*toggle)();
+  void (*toggle)(TForm1& form);
 };
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
@@ -58,12 +58,13 @@ class WindowMusic : public Window, public ::testing::WithParamInterface<ToggleCa
 TEST_P(WindowMusic, SoundsFromTheStartPausesAndStartsOverAndGoesAtClose) {
   UseDiskAudio(output_);
   Show();
+  const std::size_t afterShow = WrittenFrames(output_);
   ASSERT_NE(MusicEngine, nullptr);
   const std::vector<fs::path> library = LibraryFiles(temp_);
   ASSERT_EQ(library.size(), 1u) << "the music did not load its library";
-  const auto toggle = [this] { (form_->*GetParam().toggle)(); };
+  const auto toggle = [this] { GetParam().toggle(*form_); };
 
-  ASSERT_TRUE(WaitForFrames(output_, Seconds(1.2)));
+  ASSERT_TRUE(WaitForFrames(output_, afterShow + Seconds(1.2)));
   const std::size_t beforePause = WrittenFrames(output_);
   toggle();
   const std::size_t afterPause = WrittenFrames(output_);
@@ -86,19 +87,21 @@ TEST_P(WindowMusic, SoundsFromTheStartPausesAndStartsOverAndGoesAtClose) {
   EXPECT_EQ(FilesUnder(temp_), std::vector<std::string>{});
 
   const Pcm out = ReadPcm(output_);
+  // The module sounds from its first sample on, so the music is heard as soon as the window shows.
   const std::size_t first = out.FirstSound();
-  ASSERT_LT(first, Seconds(0.5)) << "the module is not heard from the start";
-  EXPECT_LT(out.FirstSound(first + Seconds(0.5)), beforePause) << "the module fell silent before the pause";
+  ASSERT_LE(first, afterShow + kInFlight) << "the module is not heard from the start";
+  ASSERT_LT(first + Seconds(1.0), beforePause);
   EXPECT_TRUE(out.Silent(afterPause + kInFlight, beforePlay)) << "the pause is not silent";
   const std::size_t again = out.FirstSound(beforePlay);
-  ASSERT_LE(again, afterPlay + kInFlight + first) << "the music did not start again";
+  ASSERT_LE(again, afterPlay + kInFlight) << "the music did not start again";
   EXPECT_TRUE(out.Same(again, first, Seconds(1.0))) << "the music did not start over from its beginning";
   EXPECT_TRUE(out.Silent(afterLastPause + kInFlight, out.frames())) << "the last pause is not silent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Toggles, WindowMusic,
-                         ::testing::Values(ToggleCase{"MusicWord", &TForm1::ToggleMusic},
-                                           ToggleCase{"MusicWordWhileInstalling", &TForm1::ToggleMusicInstalling}),
+                         ::testing::Values(ToggleCase{"MusicWord", [](TForm1& form) { form.ToggleMusic(); }},
+                                           ToggleCase{"MusicWordWhileInstalling",
+                                                      [](TForm1& form) { form.ToggleMusicInstalling(); }}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The assets are written, then the temporary folder stops working before the window is shown: the

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -56,12 +55,21 @@ std::vector<std::string> FilesUnder(const fs::path& Folder) {
   return names;
 }
 
+namespace {
+
+bool IsLibraryName(const std::string& Name) {
+  if (Name.size() != 11 || Name.compare(0, 3, "sae") != 0 || Name.compare(7, 4, ".tmp") != 0) return false;
+  return std::all_of(Name.begin() + 3, Name.begin() + 7,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+}  // namespace
+
 std::vector<fs::path> LibraryFiles(const fs::path& Folder) {
-  static const std::regex name("sae[0-9A-F]{4}\\.tmp");
   std::vector<fs::path> files;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(Folder, error))
-    if (std::regex_match(entry.path().filename().string(), name)) files.push_back(entry.path());
+    if (IsLibraryName(entry.path().filename().string())) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
 }
