@@ -21,14 +21,20 @@ namespace musictest {
 
 namespace {
 
-// The system's temporary folder as it was before any test pointed TMPDIR elsewhere.
+// A folder of this process under the system's temporary folder as it was before any test pointed
+// TMPDIR elsewhere; removed when the process ends.
+struct Base {
+  fs::path path = fs::temp_directory_path() / ("music_tests." + std::to_string(::getpid()));
+  Base() { fs::create_directories(path); }
+  ~Base() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
 const fs::path& BaseFolder() {
-  static const fs::path base = [] {
-    fs::path p = fs::temp_directory_path() / ("music_tests." + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
-  return base;
+  static const Base base;
+  return base.path;
 }
 
 std::atomic<int> scratchCount{0};
