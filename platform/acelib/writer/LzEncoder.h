@@ -1,8 +1,9 @@
-// ACE 1.0 LZ77 compression of members: parsing into literals, new matches and repeats of
-// recent distances, coded by BlockCoder.
+// LZ77 compression of members (ACE 1.0, and the LZ layer of the ACE 2.0 blocked method):
+// parsing into literals, new matches and repeats of recent distances, coded by BlockCoder.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,13 +20,20 @@ struct ModeSection {
   unsigned parameterBits = 0;
 };
 
-// How hard the parser looks for matches.
+enum class LzParse {
+  kGreedy,   // take the best match at each position
+  kLazy,     // unless the next position has a better one
+  kOptimal,  // the cheapest path through a few thousand positions at a time
+};
+
+// How hard the parser looks for matches. The optimal parse takes a match of the search's
+// nice length as it is.
 struct LzSettings {
-  bool lazy;              // try the next position before taking a match
+  LzParse parse;
   MatchSearch search;
-  unsigned lazyLimit;     // a match this long is taken without trying the next position
+  unsigned lazyLimit;     // lazy: a match this long is taken without trying the next position
   MatchIndex index;
-  unsigned insertLimit;   // positions inside a longer match stay out of the index
+  unsigned insertLimit;   // greedy: positions inside a longer match stay out of the index
 };
 
 // The settings of levels 1 (fastest) to 5 (best).
@@ -35,6 +43,7 @@ class LzEncoder {
  public:
   // The window is 2^windowBits bytes.
   LzEncoder(unsigned windowBits, const LzSettings& settings);
+  ~LzEncoder();
 
   // Compresses one member into a word-padded stream. With `shareHistory` (solid
   // archives) matches may reach back into the bytes of earlier members. `sections`
@@ -47,6 +56,7 @@ class LzEncoder {
  private:
   MatchFinder finder_;
   LzSettings settings_;
+  std::unique_ptr<class Prices> prices_;  // of the symbols coded lately, kept across members
 };
 
 }  // namespace ace::writer
