@@ -1,5 +1,6 @@
-// Compression ratio and speed of acepack's levels beside gzip -9 and xz -6, all on the
-// same inputs in one run: text, binaries and a mix of both gathered from this machine.
+// Compression ratio and speed of acepack's levels (and of its best level with the ACE 2.0
+// filters) beside gzip -9 and xz -6, all on the same inputs in one run: text, binaries and
+// a mix of both gathered from this machine.
 // Times are CPU times (the packer's thread, the compressors' processes), so that other
 // load on the machine disturbs the comparison as little as possible.
 //
@@ -100,7 +101,7 @@ void Report(benchmark::State& state, const Input& in, uint64_t packed) {
   state.counters["input_MB"] = static_cast<double>(in.data.size()) / 1e6;
 }
 
-void Acepack(benchmark::State& state, size_t input, int level) {
+void Acepack(benchmark::State& state, size_t input, int level, bool blocked) {
   const Input& in = Inputs()[input];
   ace::writer::Entry e;
   e.name = in.name;
@@ -108,6 +109,7 @@ void Acepack(benchmark::State& state, size_t input, int level) {
   const std::vector<ace::writer::Entry> entries = {e};
   ace::writer::Options o;
   o.level = level;
+  o.blocked = blocked;
   uint64_t packed = 0;
   for (auto _ : state) {
     const double start = ThreadCpuSeconds();
@@ -164,8 +166,14 @@ void RegisterAll() {
     const std::string& name = Inputs()[k].name;
     for (int level = 1; level <= 5; ++level) {
       const std::string label = name + "/acepack -m" + std::to_string(level) + (level == 3 ? " (default)" : "");
-      benchmark::RegisterBenchmark(label.c_str(), Acepack, k, level)->UseManualTime()->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(label.c_str(), Acepack, k, level, false)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
     }
+    // The ACE 2.0 filters on top of the best level.
+    benchmark::RegisterBenchmark((name + "/acepack -m5 -2").c_str(), Acepack, k, 5, true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "/gzip -9").c_str(), Process, k, std::string("gzip"), std::string("-9"))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

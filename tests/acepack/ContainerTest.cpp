@@ -14,6 +14,7 @@ namespace aw = ace::writer;
 TEST(Container, ReproducesThePublishedStoredArchive) {
   aw::Options o;
   o.level = 0;
+  o.dictionaryBits = 20;
   const std::vector<aw::Entry> entries = {File("hello.txt", {'h', 'e', 'l', 'l', 'o'}, 0x58221883)};
   const Bytes expected = {
       0xb3, 0xe9, 0x1b, 0x00, 0x00, 0x00, 0x00, 0x2a, 0x2a, 0x41, 0x43, 0x45, 0x2a, 0x2a, 0x0a, 0x14,

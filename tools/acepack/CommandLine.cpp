@@ -10,7 +10,7 @@ const char* const kUsage =
     "Writes an ACE archive. A file is stored under its own name, a folder's contents\n"
     "under paths relative to that folder.\n"
     "  -m0 .. -m5  compression: 0 store, 1 fastest, 2 fast, 3 normal (default), 4 good, 5 best\n"
-    "  -d BITS     dictionary of 2^BITS bytes, 10 to 22 (default 20: 1 MiB)\n"
+    "  -d BITS     dictionary of 2^BITS bytes, 10 to 22 (default 22: 4 MiB)\n"
     "  -s          solid archive: every file may refer to those before it\n"
     "  -2          ACE 2.0 blocked method: x86 code and audio or picture data go\n"
     "              through its EXE and DELTA filters (needs an ACE 2.0 reader)\n"

@@ -33,7 +33,7 @@ struct Entry {
 constexpr int kMinDictionaryBits = 10;
 constexpr int kMaxDictionaryBits = 22;
 constexpr int kDefaultLevel = 3;
-constexpr int kDefaultDictionaryBits = 20;
+constexpr int kDefaultDictionaryBits = 22;
 constexpr unsigned kMaxVolumes = 256;  // the main header numbers volumes in one byte
 
 struct Options {

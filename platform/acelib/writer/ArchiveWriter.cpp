@@ -49,12 +49,24 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
   std::set<std::string> seen;
   bool wide = false;
   uint32_t newest = kDosTimeMin;
+  uint64_t total = 0;
+  uint64_t largest = 0;
   for (const Entry& e : entries) {
     names.push_back(StoredName(e.name));
     if (!seen.insert(names.back()).second) throw Error("the name \"" + e.name + "\" occurs twice");
-    wide = wide || EntrySize(e) > 0xFFFFFFFFu;
+    const uint64_t size = EntrySize(e);
+    wide = wide || size > 0xFFFFFFFFu;
+    total += size;
+    largest = std::max(largest, size);
     newest = std::max(newest, e.time);
   }
+  // Matches cannot reach further back than the data goes, so a smaller window serves
+  // small inputs just as well and saves the encoder's memory; the archive still states
+  // the dictionary asked for.
+  const uint64_t reach = options.solid ? total : largest;
+  unsigned windowBits = kMinDictionaryBits;
+  while (windowBits < static_cast<unsigned>(options.dictionaryBits) && (uint64_t{1} << windowBits) < reach)
+    ++windowBits;
 
   MainHeader first;
   first.flags = static_cast<uint16_t>((options.solid ? flags::kSolid : 0) |
@@ -72,7 +84,7 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
 
   VolumeLayout layout(sink, options.volumeSize, mainHeader);
   std::unique_ptr<LzEncoder> encoder;
-  if (options.level > 0) encoder = std::make_unique<LzEncoder>(options.dictionaryBits, LevelSettings(options.level));
+  if (options.level > 0) encoder = std::make_unique<LzEncoder>(windowBits, LevelSettings(options.level));
 
   for (size_t k = 0; k < entries.size(); ++k) {
     const Entry& e = entries[k];
