@@ -199,7 +199,6 @@ TEST(MemberName, StoredRelativeWithBackslashesOrRefused) {
       {"v1..2/x", "v1..2\\x"},
       {".hidden", ".hidden"},
       {"with space/na me", "with space\\na me"},
-      {"caf\xc3\xa9", "caf\xc3\xa9"},
       {"console.txt", "console.txt"},
       {"", nullptr},
       {"/etc/passwd", nullptr},
@@ -223,6 +222,8 @@ TEST(MemberName, StoredRelativeWithBackslashesOrRefused) {
       {"dir/nul.txt", nullptr},
       {"com1", nullptr},
       {"LPT9.doc", nullptr},
+      {"caf\xc3\xa9", nullptr},
+      {"\xe9t\xe9", nullptr},
   };
   for (const NameCase& c : cases) {
     if (c.stored) {

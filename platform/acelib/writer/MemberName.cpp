@@ -33,6 +33,10 @@ void CheckComponent(std::string_view name, std::string_view c) {
   for (char ch : c) {
     const auto u = static_cast<unsigned char>(ch);
     if (u < 0x20 || u == 0x7F) Refuse(name, "it contains a control character");
+    // Names are stored in the creating system's code page, which the archive does not
+    // record: readers take such bytes for DOS characters (the original one extracts
+    // "caf\xc3\xa9" as "caf\u251c\u00ae"), so only ASCII comes out as it went in.
+    if (u >= 0x80) Refuse(name, "only ASCII characters come out of an archive as they went in");
     if (ch == '\\') Refuse(name, "a backslash is the format's path separator");
     for (char bad : std::string_view(":<>\"|?*"))
       if (ch == bad) Refuse(name, std::string("the character '") + bad + "' is not allowed in a file name");

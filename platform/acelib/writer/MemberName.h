@@ -9,7 +9,8 @@ namespace ace::writer {
 // Converts a relative name with '/' separators into its stored form, or throws Error
 // saying why the format (or an extractor on the archive's platform) cannot hold it:
 // empty, absolute, '.' or '..' components, a backslash, a character a Windows file name
-// cannot carry, a trailing space or dot, a reserved device name, or too long.
+// cannot carry, a character outside ASCII, a trailing space or dot, a reserved device
+// name, or too long.
 std::string StoredName(std::string_view name);
 
 }  // namespace ace::writer
