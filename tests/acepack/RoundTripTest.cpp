@@ -49,6 +49,22 @@ TEST_P(RoundTrip, SameInputGivesSameBytes) {
   EXPECT_EQ(aw::BuildArchive(entries_, GetParam().options), volumes_);
 }
 
+TEST(RoundTripComment, BothReadersShowTheMainComment) {
+  for (const RoundTripCase& c : RoundTripCases()) {
+    const std::string& comment = c.options.comment;
+    if (comment.empty()) continue;
+    SCOPED_TRACE(c.name);
+    const std::vector<Bytes> volumes = aw::BuildArchive(c.entries(), c.options);
+    EXPECT_EQ(MainCommentWithReader(volumes), comment);
+    if (!UnaceAvailable()) continue;
+    TempDir dir;
+    const ProcessResult list = RunUnace("l", WriteVolumes(dir.path(), "test.ace", volumes), dir.path());
+    EXPECT_EQ(list.status, 0) << list.output;
+    EXPECT_NE(list.output.find("Main comment"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find(comment), std::string::npos) << list.output;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(RoundTripCases()),
                          [](const ::testing::TestParamInfo<RoundTripCase>& c) { return c.param.name; });
 

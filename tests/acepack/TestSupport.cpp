@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+#include "platform/acelib/core/ArchiveReader.h"
+#include "platform/acelib/core/Comment.h"
 #include "platform/acelib/core/Crc32.h"
 #include "platform/acelib/core/Extraction.h"
 #include "platform/acelib/core/Volumes.h"
@@ -338,6 +340,12 @@ std::string ExtractWithReader(const std::vector<Bytes>& volumes, const fs::path&
   return RunReader(volumes, ace::Operation::kExtract, destination);
 }
 
+std::string MainCommentWithReader(const std::vector<Bytes>& volumes) {
+  ace::ArchiveReader reader(ace::MemoryVolumes(volumes, "test.ace"), nullptr);
+  reader.Open();
+  return ace::DecodeComment(reader.Main().comment);
+}
+
 bool UnaceAvailable() { return ::access("/usr/bin/unace", X_OK) == 0; }
 
 ProcessResult RunUnace(const std::string& command, const fs::path& archive, const fs::path& workingFolder) {
@@ -447,6 +455,7 @@ std::vector<RoundTripCase> RoundTripCases() {
                    [] { return std::vector<aw::Entry>{File("payload.bin", Noise(48 * kPerVolume + 500, 13))}; }, 49});
   aw::Options packedVolumes = With(3);
   packedVolumes.volumeSize = 20000;
+  packedVolumes.comment = "In the first volume only";
   cases.push_back({"CompressedVolumes", packedVolumes, MixedTree});
   // Many small entries and folders in small volumes: volumes must end inside entries.
   aw::Options tinyVolumes = With(3);

@@ -81,6 +81,7 @@ std::vector<Header> Walk(const std::vector<Bytes>& volumes);
 // Our reader, in process. Returns the problems it reported, empty when none.
 std::string TestWithReader(const std::vector<Bytes>& volumes);
 std::string ExtractWithReader(const std::vector<Bytes>& volumes, const fs::path& destination);
+std::string MainCommentWithReader(const std::vector<Bytes>& volumes);
 
 // Debian's unace, run as a process with every question answered yes.
 bool UnaceAvailable();
