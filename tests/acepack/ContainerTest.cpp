@@ -90,7 +90,9 @@ TEST_P(Layout, FollowsTheFormat) {
       if (h.compression == 0) {
         EXPECT_EQ(data, e.data);
       } else {
-        EXPECT_LT(data.size(), e.data.size());
+        if (!(o.solid && h.compression == 2)) {
+          EXPECT_LT(data.size(), e.data.size());
+        }
         EXPECT_EQ(data.size() % 4, 0u);
       }
       ++entry;

@@ -439,6 +439,16 @@ std::vector<RoundTripCase> RoundTripCases() {
                      entries.insert(entries.end(), again.begin(), again.end());
                      return entries;
                    }});
+  // Filtered but incompressible: in a solid archive the history holds the filtered
+  // bytes, so the member must stay filtered rather than fall back to stored.
+  cases.push_back({"BlockedSolidIncompressible", blockedSolid, [] {
+                     Bytes b = Noise(30000, 41);
+                     for (size_t k = 0; k + 5 < b.size(); k += 300) {
+                       b[k] = 0xE8;
+                       b[k + 4] = 0;
+                     }
+                     return std::vector<aw::Entry>{File("noisy.exe", b), File("again.exe", b)};
+                   }});
   aw::Options blockedVolumes = blocked;
   blockedVolumes.volumeSize = 50000;
   cases.push_back({"BlockedVolumes", blockedVolumes, filtered});

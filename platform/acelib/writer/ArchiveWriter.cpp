@@ -120,7 +120,10 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
           }
         }
         if (method == compression::kLz77) packed = encoder->Encode(data, options.solid);
-        if (packed.size() < data.size()) {
+        // Stored bytes enter a solid history as they are; the encoder's history holds
+        // what it coded, which after a filter differs, so a filtered member stays coded.
+        const bool keepFiltered = options.solid && method == compression::kBlocked;
+        if (packed.size() < data.size() || keepFiltered) {
           h.compression = method;
           out = packed;
         }
