@@ -147,6 +147,17 @@ TEST(Container, BlockedMethodOnlyWhereAFilterHelps) {
   EXPECT_LT(h[2].packedSize * 10, plain[2].packedSize * 9);
 }
 
+TEST(Container, AttributesAsGivenWithTheFolderBitFromTheEntryKind) {
+  std::vector<aw::Entry> entries = {File("hidden.txt", {1}), Folder("system"), File("plain", {2})};
+  entries[0].attributes = 0x33;  // read-only, hidden, folder (wrong for a file), archive
+  entries[1].attributes = 0x04;
+  const std::vector<Header> h = Walk(aw::BuildArchive(entries, {}));
+  ASSERT_EQ(h.size(), 4u);
+  EXPECT_EQ(h[1].attributes, 0x23u);
+  EXPECT_EQ(h[2].attributes, 0x14u);
+  EXPECT_EQ(h[3].attributes, 0x20u);
+}
+
 TEST(Container, ArchiveTimeIsTheNewestEntrysUnlessGiven) {
   const std::vector<aw::Entry> entries = {File("a", {1}, 0x50000000), File("b", {2}, 0x58221883),
                                           Folder("c", 0x40000000)};

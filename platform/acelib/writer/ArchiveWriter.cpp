@@ -42,6 +42,31 @@ uint64_t EntrySize(const Entry& e) {
   return size;
 }
 
+struct Packed {
+  uint8_t method = compression::kStored;
+  std::vector<uint8_t> bytes;
+};
+
+// Compresses a member, through the blocked method's filters where they apply, and falls
+// back to storing it when that comes out no smaller.
+Packed Pack(LzEncoder& encoder, const Options& options, std::span<const uint8_t> data) {
+  Packed p;
+  p.method = compression::kLz77;
+  if (options.blocked) {
+    const FilterPlan plan = PlanFilters(data);
+    if (!plan.sections.empty()) {
+      p.bytes = encoder.Encode(plan.bytes, options.solid, plan.sections);
+      p.method = compression::kBlocked;
+    }
+  }
+  if (p.method == compression::kLz77) p.bytes = encoder.Encode(data, options.solid);
+  // Stored bytes enter a solid history as they are, while the encoder's history holds
+  // what it coded, which differs after a filter: a filtered member stays coded.
+  const bool keepFiltered = options.solid && p.method == compression::kBlocked;
+  if (p.bytes.size() >= data.size() && !keepFiltered) p.method = compression::kStored;
+  return p;
+}
+
 void Build(std::span<const Entry> entries, const Options& options, VolumeSink& sink, Summary& summary) {
   CheckOptions(options);
 
@@ -94,7 +119,11 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     h.quality = static_cast<uint8_t>(options.level);
     h.parameters = static_cast<uint16_t>(options.dictionaryBits - kMinDictionaryBits);
     h.attributes = e.attributes != 0 ? e.attributes : e.folder ? attributes::kFolder : attributes::kArchive;
-    if (e.folder) h.attributes |= attributes::kFolder;
+    // Readers tell folders from files by this bit alone.
+    if (e.folder)
+      h.attributes |= attributes::kFolder;
+    else
+      h.attributes &= ~attributes::kFolder;
 
     std::vector<uint8_t> loaded;
     if (!e.folder && !e.source.empty()) {
@@ -104,29 +133,16 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     }
     const std::span<const uint8_t> data = e.folder ? std::span<const uint8_t>() : e.source.empty() ? e.data : loaded;
 
-    std::vector<uint8_t> packed;
+    Packed packed;
     std::span<const uint8_t> out = data;
     if (!data.empty()) {
       h.originalSize = data.size();
       h.crc = Crc32(data.data(), data.size());
       if (options.solid) h.flags |= flags::kSolid;
       if (encoder) {
-        uint8_t method = compression::kLz77;
-        if (options.blocked) {
-          const FilterPlan plan = PlanFilters(data);
-          if (!plan.sections.empty()) {
-            packed = encoder->Encode(plan.bytes, options.solid, plan.sections);
-            method = compression::kBlocked;
-          }
-        }
-        if (method == compression::kLz77) packed = encoder->Encode(data, options.solid);
-        // Stored bytes enter a solid history as they are; the encoder's history holds
-        // what it coded, which after a filter differs, so a filtered member stays coded.
-        const bool keepFiltered = options.solid && method == compression::kBlocked;
-        if (packed.size() < data.size() || keepFiltered) {
-          h.compression = method;
-          out = packed;
-        }
+        packed = Pack(*encoder, options, data);
+        h.compression = packed.method;
+        if (packed.method != compression::kStored) out = packed.bytes;
       }
     }
     layout.Add(h, out);
