@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-utils imagemagick
   unace-nonfree
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 ccache
 )
 
 missing=()
