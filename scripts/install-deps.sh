@@ -17,8 +17,6 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
@@ -40,7 +38,33 @@ enable_non_free() {
   return $changed
 }
 
+# The Windows music library is built from Debian's source package of libopenmpt: let apt fetch
+# sources from the same places it fetches packages.
+enable_sources() {
+  local changed=0
+  if [ -f /etc/apt/sources.list.d/debian.sources ] &&
+     grep -E '^Types:' /etc/apt/sources.list.d/debian.sources | grep -qv 'deb-src'; then
+    $sudo sed -i -E '/^Types:/ { /deb-src/! s/$/ deb-src/ }' /etc/apt/sources.list.d/debian.sources
+    changed=1
+  fi
+  if [ -f /etc/apt/sources.list ] && grep -qE '^deb ' /etc/apt/sources.list &&
+     ! grep -qE '^deb-src ' /etc/apt/sources.list; then
+    $sudo sed -i -E '/^deb / { p; s/^deb /deb-src / }' /etc/apt/sources.list
+    changed=1
+  fi
+  return $changed
+}
+
+# Whether apt already knows where libopenmpt's sources come from.
+have_sources() { apt-cache showsrc libopenmpt 2>/dev/null | grep -q '^Package:'; }
+
 enable_non_free || true
+enable_sources || true
+if [ ${#missing[@]} -eq 0 ]; then
+  have_sources && exit 0
+  $sudo apt-get update -qq
+  exit 0
+fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
