@@ -10,7 +10,7 @@ constexpr auto kQuietStart = std::chrono::milliseconds(500);
 constexpr auto kInterval = std::chrono::milliseconds(250);
 
 std::string FormatBytes(double bytes) {
-  static constexpr const char* kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+  static constexpr const char* kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
   std::size_t unit = 0;
   while (bytes >= 1024.0 && unit + 1 < std::size(kUnits)) {
     bytes /= 1024.0;
@@ -30,8 +30,13 @@ std::string FormatProgress(std::uint64_t done, std::uint64_t total, double secon
   std::string line;
   if (total > 0) {
     const std::uint64_t shown = std::min(done, total);
-    // Integer arithmetic: a double would round 99.99 % of a huge payload up to a premature 100 %.
-    const unsigned percent = static_cast<unsigned>(shown / total * 100 + (shown % total) * 100 / total);
+    // Rounded down in full precision: a double would show a premature 100 % near the end of a huge payload.
+#ifdef __SIZEOF_INT128__
+    __extension__ using Wide = unsigned __int128;
+    const auto percent = static_cast<unsigned>(static_cast<Wide>(shown) * 100 / total);
+#else
+    const auto percent = static_cast<unsigned>(static_cast<long double>(shown) * 100 / total);
+#endif
     char text[16];
     std::snprintf(text, sizeof text, "%3u%%  ", percent);
     line += text;

@@ -43,13 +43,13 @@ std::optional<std::string> ReadPassword(const char* prompt) {
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     return std::nullopt;
   }
-  DWORD written = 0;
-  if (out != INVALID_HANDLE_VALUE && prompt != nullptr)
-    WriteConsoleA(out, prompt, static_cast<DWORD>(std::string_view(prompt).size()), &written, nullptr);
   g_input = in;
   g_savedMode = mode;
   SetConsoleCtrlHandler(RestoreOnBreak, TRUE);
   SetConsoleMode(in, (mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT);
+  DWORD written = 0;
+  if (out != INVALID_HANDLE_VALUE && prompt != nullptr)
+    WriteConsoleA(out, prompt, static_cast<DWORD>(std::string_view(prompt).size()), &written, nullptr);
 
   std::string line;
   bool ended = false;
@@ -116,8 +116,6 @@ std::optional<std::string> ReadPassword(const char* prompt) {
     close(fd);
     return std::nullopt;
   }
-  if (prompt != nullptr) WriteAll(fd, prompt);
-
   g_saved = saved;
   g_fd = fd;
   struct sigaction restore {};
@@ -133,6 +131,8 @@ std::optional<std::string> ReadPassword(const char* prompt) {
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK);
   quiet.c_lflag |= ICANON;
   tcsetattr(fd, TCSAFLUSH, &quiet);
+  // The prompt follows the mode change, so that nothing typed after it can echo.
+  if (prompt != nullptr) WriteAll(fd, prompt);
 
   std::string line;
   bool ended = false;
