@@ -1,6 +1,9 @@
 // Writing ACE archives: stored, ACE 1.0 LZ77 and ACE 2.0 blocked members (with the EXE
-// and DELTA filters), folders, solid archives, a main comment and volumes. Archives are built from in-memory entries or from a file tree and
-// go to files (NAME.ace, NAME.c00, ...) or to memory.
+// and DELTA filters), folders, solid archives, a main comment, encryption and volumes.
+// Archives are built from in-memory entries or from a file tree and go to files
+// (NAME.ace, NAME.c00, ...) or to memory. Files are read, packed and written a buffer at
+// a time: memory stays bounded by the dictionary whatever their size, and members of
+// 4 GiB and more get the format's 64-bit sizes.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,10 @@ struct Options {
   uint64_t volumeSize = 0;                      // split into volumes of at most this size; 0: one file
   std::optional<uint32_t> time;                 // archive creation time; default: the newest entry's
   bool overwrite = false;                       // WriteArchive: replace an existing archive
+  std::string password;                         // encrypts every file's data; empty for none
+  // Called now and then while packing, with the bytes of entry contents done so far and
+  // the total.
+  std::function<void(uint64_t done, uint64_t total)> onProgress;
   // Called after each entry is written, with its packed size.
   std::function<void(const Entry&, uint64_t packedSize)> onEntry;
 };
@@ -62,10 +69,10 @@ struct Summary {
 // ..., NAME.c99, NAME.100, NAME.101, ...
 std::filesystem::path VolumeName(const std::filesystem::path& archive, unsigned index);
 
-// Writes the archive to `archive` and, with a volume size, its following volumes. Refuses
-// to replace an existing archive without options.overwrite; then stale following volumes
-// of an earlier archive of that name are removed too. Nothing is left behind on failure.
-// Throws Error.
+// Writes the archive to `archive` and, with a volume size, its following volumes. Without
+// options.overwrite it refuses when any file of the archive's volume names exists,
+// naming every one; with it, stale following volumes of an earlier archive of that name
+// are removed too. Nothing is left behind on failure. Throws Error.
 Summary WriteArchive(const std::filesystem::path& archive, std::span<const Entry> entries, const Options& options);
 
 // The same archive in memory, one byte vector per volume. Throws Error.

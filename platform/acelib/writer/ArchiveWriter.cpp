@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -13,6 +14,9 @@
 #include "platform/acelib/writer/Headers.h"
 #include "platform/acelib/writer/LzEncoder.h"
 #include "platform/acelib/writer/MemberName.h"
+#include "platform/acelib/writer/MemberReader.h"
+#include "platform/acelib/writer/PayloadCipher.h"
+#include "platform/acelib/writer/Spool.h"
 #include "platform/acelib/writer/Volumes.h"
 
 namespace ace::writer {
@@ -25,14 +29,6 @@ void CheckOptions(const Options& o) {
   if (o.comment.size() > kMaxCommentLength) throw Error("the comment is longer than 32767 bytes");
 }
 
-std::vector<uint8_t> ReadSource(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot open " + path.string());
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Error("cannot read " + path.string());
-  return data;
-}
-
 uint64_t EntrySize(const Entry& e) {
   if (e.folder) return 0;
   if (e.source.empty()) return e.data.size();
@@ -42,35 +38,126 @@ uint64_t EntrySize(const Entry& e) {
   return size;
 }
 
-struct Packed {
-  uint8_t method = compression::kStored;
-  std::vector<uint8_t> bytes;
+constexpr uint64_t k32Bits = 0xFFFFFFFFu;
+
+// Packs the members one after the other through one encoder, so that a solid archive's
+// history runs on from member to member.
+class MemberPacker {
+ public:
+  MemberPacker(const Options& options, unsigned windowBits, uint64_t total, Spool& spool)
+      : options_(options), total_(total), spool_(spool) {
+    if (options.level > 0) encoder_ = std::make_unique<LzEncoder>(windowBits, LevelSettings(options.level));
+  }
+
+  // Fills in the header's sizes, checksum, method and flags, and hands the packed data
+  // to the layout.
+  void Pack(const Entry& e, uint64_t size, FileHeader& h, VolumeLayout& layout) {
+    h.originalSize = size;
+    h.wide = size > k32Bits;
+    if (size == 0) {
+      layout.Add(h, {});
+      return;
+    }
+    if (options_.solid) h.flags |= flags::kSolid;
+
+    std::optional<uint32_t> planned;
+    std::vector<ModeSection> sections;
+    if (encoder_ && options_.blocked) {
+      MemberReader reader(e, size);
+      sections = PlanFilterSections(size, Reading(reader));
+      reader.Finish();
+      planned = reader.Crc();
+    } else if (!encoder_) {
+      MemberReader reader(e, size);
+      Drain(reader, false);
+      planned = reader.Crc();
+    }
+
+    bool stored = true;
+    if (encoder_) {
+      // Stored bytes enter a solid history as they are, while the encoder's history
+      // holds what it coded, which differs after a filter: a filtered member stays coded.
+      const bool keepFiltered = options_.solid && !sections.empty();
+      spool_.Reset(keepFiltered ? UINT64_MAX : size);
+      MemberReader reader(e, size);
+      const ByteReader read = Reading(reader, true);
+      const ByteWriter write = [this](std::span<const uint8_t> bytes) { spool_.Write(bytes); };
+      if (sections.empty()) {
+        encoder_->Encode(size, read, options_.solid, {}, write);
+      } else {
+        FilterStream filtered(size, read, sections);
+        encoder_->Encode(size, [&](std::span<uint8_t> out) { return filtered.Read(out); }, options_.solid, sections,
+                         write);
+      }
+      reader.Finish(planned);
+      planned = reader.Crc();
+      stored = spool_.Size() >= size && !keepFiltered;
+      if (!stored) h.compression = sections.empty() ? compression::kLz77 : compression::kBlocked;
+    }
+    h.crc = *planned;
+
+    std::optional<MemberReader> original;
+    ByteReader payload;
+    uint64_t payloadSize = size;
+    if (stored) {
+      original.emplace(e, size);
+      payload = Reading(*original, !encoder_);
+    } else {
+      spool_.Rewind();
+      payloadSize = spool_.Size();
+      payload = [this](std::span<uint8_t> out) { return spool_.Read(out); };
+    }
+    std::optional<EncryptingReader> cipher;
+    if (!options_.password.empty()) {
+      cipher.emplace(options_.password, payloadSize, payload);
+      payloadSize = cipher->Size();
+      h.flags |= flags::kEncrypted;
+    }
+    h.wide = h.wide || payloadSize > k32Bits;
+    layout.Add(h, payloadSize,
+               cipher ? ByteReader([&](std::span<uint8_t> out) { return cipher->Read(out); }) : payload);
+    if (original) original->Finish(planned);
+    packed_ = payloadSize;
+  }
+
+  uint64_t PackedSize() const { return packed_; }
+
+ private:
+  // Reads a member; the pass that does the main work also reports progress.
+  ByteReader Reading(MemberReader& reader, bool progress = false) {
+    return [this, &reader, progress](std::span<uint8_t> out) {
+      const size_t n = reader.Read(out);
+      if (progress) Advance(n);
+      return n;
+    };
+  }
+
+  void Drain(MemberReader& reader, bool progress) {
+    std::vector<uint8_t> buffer(size_t{1} << 16);
+    while (const size_t n = reader.Read(buffer))
+      if (progress) Advance(n);
+    reader.Finish();
+  }
+
+  void Advance(uint64_t n) {
+    done_ += n;
+    if (options_.onProgress) options_.onProgress(done_, total_);
+  }
+
+  const Options& options_;
+  uint64_t total_;
+  uint64_t done_ = 0;
+  uint64_t packed_ = 0;
+  Spool& spool_;
+  std::unique_ptr<LzEncoder> encoder_;
 };
 
-// Compresses a member, through the blocked method's filters where they apply, and falls
-// back to storing it when that comes out no smaller.
-Packed Pack(LzEncoder& encoder, const Options& options, std::span<const uint8_t> data) {
-  Packed p;
-  p.method = compression::kLz77;
-  if (options.blocked) {
-    const FilterPlan plan = PlanFilters(data);
-    if (!plan.sections.empty()) {
-      p.bytes = encoder.Encode(plan.bytes, options.solid, plan.sections);
-      p.method = compression::kBlocked;
-    }
-  }
-  if (p.method == compression::kLz77) p.bytes = encoder.Encode(data, options.solid);
-  // Stored bytes enter a solid history as they are, while the encoder's history holds
-  // what it coded, which differs after a filter: a filtered member stays coded.
-  const bool keepFiltered = options.solid && p.method == compression::kBlocked;
-  if (p.bytes.size() >= data.size() && !keepFiltered) p.method = compression::kStored;
-  return p;
-}
-
-void Build(std::span<const Entry> entries, const Options& options, VolumeSink& sink, Summary& summary) {
+void Build(std::span<const Entry> entries, const Options& options, VolumeSink& sink, Summary& summary,
+           Spool& spool) {
   CheckOptions(options);
 
   std::vector<std::string> names;
+  std::vector<uint64_t> sizes;
   std::set<std::string> seen;
   bool wide = false;
   uint32_t newest = kDosTimeMin;
@@ -80,7 +167,8 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     names.push_back(StoredName(e.name));
     if (!seen.insert(names.back()).second) throw Error("the name \"" + e.name + "\" occurs twice");
     const uint64_t size = EntrySize(e);
-    wide = wide || size > 0xFFFFFFFFu;
+    sizes.push_back(size);
+    wide = wide || size > k32Bits;
     total += size;
     largest = std::max(largest, size);
     newest = std::max(newest, e.time);
@@ -108,8 +196,7 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
   };
 
   VolumeLayout layout(sink, options.volumeSize, mainHeader);
-  std::unique_ptr<LzEncoder> encoder;
-  if (options.level > 0) encoder = std::make_unique<LzEncoder>(windowBits, LevelSettings(options.level));
+  MemberPacker packer(options, windowBits, total, spool);
 
   for (size_t k = 0; k < entries.size(); ++k) {
     const Entry& e = entries[k];
@@ -125,30 +212,11 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     else
       h.attributes &= ~attributes::kFolder;
 
-    std::vector<uint8_t> loaded;
-    if (!e.folder && !e.source.empty()) {
-      loaded = ReadSource(e.source);
-      if (loaded.size() > 0xFFFFFFFFu && !wide)
-        throw Error(e.source.string() + " changed while being packed");
-    }
-    const std::span<const uint8_t> data = e.folder ? std::span<const uint8_t>() : e.source.empty() ? e.data : loaded;
-
-    Packed packed;
-    std::span<const uint8_t> out = data;
-    if (!data.empty()) {
-      h.originalSize = data.size();
-      h.crc = Crc32(data.data(), data.size());
-      if (options.solid) h.flags |= flags::kSolid;
-      if (encoder) {
-        packed = Pack(*encoder, options, data);
-        h.compression = packed.method;
-        if (packed.method != compression::kStored) out = packed.bytes;
-      }
-    }
-    layout.Add(h, out);
-    summary.originalBytes += data.size();
-    summary.packedBytes += out.size();
-    if (options.onEntry) options.onEntry(e, out.size());
+    packer.Pack(e, sizes[k], h, layout);
+    const uint64_t packed = sizes[k] == 0 ? 0 : packer.PackedSize();
+    summary.originalBytes += sizes[k];
+    summary.packedBytes += packed;
+    if (options.onEntry) options.onEntry(e, packed);
   }
   summary.volumes = layout.Finish();
 }
@@ -158,6 +226,9 @@ class MemorySink : public VolumeSink {
   void Begin(unsigned) override { volumes.emplace_back(); }
   void Write(std::span<const uint8_t> bytes) override {
     volumes.back().insert(volumes.back().end(), bytes.begin(), bytes.end());
+  }
+  void Rewrite(uint64_t offset, std::span<const uint8_t> bytes) override {
+    std::copy(bytes.begin(), bytes.end(), volumes.back().begin() + static_cast<std::ptrdiff_t>(offset));
   }
   void End() override {}
 
@@ -182,6 +253,12 @@ class FileSink : public VolumeSink {
   void Write(std::span<const uint8_t> bytes) override {
     file_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes_ += bytes.size();
+    if (!file_) throw Error("cannot write " + written_.back().string());
+  }
+  void Rewrite(uint64_t offset, std::span<const uint8_t> bytes) override {
+    file_.seekp(static_cast<std::streamoff>(offset));
+    file_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file_.seekp(0, std::ios::end);
     if (!file_) throw Error("cannot write " + written_.back().string());
   }
   void End() override {
@@ -231,20 +308,33 @@ std::filesystem::path VolumeName(const std::filesystem::path& archive, unsigned 
 std::vector<std::vector<uint8_t>> BuildArchive(std::span<const Entry> entries, const Options& options) {
   MemorySink sink;
   Summary summary;
-  Build(entries, options, sink, summary);
+  Spool spool;
+  Build(entries, options, sink, summary, spool);
   return std::move(sink.volumes);
 }
 
 Summary WriteArchive(const std::filesystem::path& archive, std::span<const Entry> entries, const Options& options) {
   std::error_code ec;
   if (!options.overwrite) {
-    for (unsigned index : {0u, 1u})
-      if (std::filesystem::exists(VolumeName(archive, index), ec))
-        throw Error(VolumeName(archive, index).string() + " exists already; not overwriting it");
+    // Later volumes count too: replacing or deleting them is as final as replacing the
+    // archive itself.
+    std::string found;
+    unsigned count = 0;
+    for (unsigned index = 0; index < kMaxVolumes; ++index) {
+      const std::filesystem::path name = VolumeName(archive, index);
+      if (!std::filesystem::exists(name, ec)) continue;
+      found += (count++ == 0 ? "" : ", ") + name.string();
+    }
+    if (count == 1) throw Error(found + " exists already; not overwriting it");
+    if (count > 1) throw Error("not overwriting what exists already: " + found);
   }
   Summary summary;
   FileSink sink(archive);
-  Build(entries, options, sink, summary);
+  {
+    std::filesystem::path spill = archive;
+    Spool spool(spill += ".spool.partial");
+    Build(entries, options, sink, summary, spool);
+  }
   sink.Keep();
   summary.archiveBytes = sink.Bytes();
   // Following volumes of an earlier, longer archive of the same name would be read as

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ace::writer {
@@ -23,6 +24,14 @@ class BitWriter {
       bytes_.push_back(static_cast<uint8_t>(word >> 24));
       acc_ &= Mask(used_);
     }
+  }
+
+  // Hands the whole words written so far to `take` and forgets them.
+  template <typename Take>
+  void Drain(Take&& take) {
+    if (bytes_.empty()) return;
+    take(std::span<const uint8_t>(bytes_));
+    bytes_.clear();
   }
 
   uint64_t BitCount() const { return bytes_.size() * 8 + used_; }

@@ -36,11 +36,15 @@ void BlockCoder::WriteBlock() {
   }
   tokens_.clear();
   switches_.clear();
+  if (output_) out_.Drain(output_);
 }
 
 std::vector<uint8_t> BlockCoder::Finish() {
   WriteBlock();
-  return out_.Finish();
+  std::vector<uint8_t> rest = out_.Finish();
+  if (!output_) return rest;
+  if (!rest.empty()) output_(rest);
+  return {};
 }
 
 }  // namespace ace::writer

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/acelib/writer/BitWriter.h"
@@ -14,8 +16,13 @@ constexpr unsigned kLengthSymbols = 256;
 constexpr unsigned kMaxCodeLength = 11;
 constexpr unsigned kMaxBlockSymbols = 32767;
 
+using ByteWriter = std::function<void(std::span<const uint8_t>)>;
+
 class BlockCoder {
  public:
+  // With an output, each finished block goes there at once instead of piling up.
+  explicit BlockCoder(ByteWriter output = {}) : output_(std::move(output)) {}
+
   void Literal(uint8_t byte) { Add({byte, 0, 0, 0}); }
   void Match(unsigned mainSymbol, uint32_t extra, unsigned extraBits, unsigned lengthSymbol) {
     Add({static_cast<uint16_t>(mainSymbol), static_cast<uint8_t>(lengthSymbol), static_cast<uint8_t>(extraBits),
@@ -28,7 +35,8 @@ class BlockCoder {
     Add({kModeSwitch, 0, 0, static_cast<uint32_t>(switches_.size() - 1)});
   }
 
-  // Writes what is left as a last block and returns the word-padded stream.
+  // Writes what is left as a last block and returns the word-padded stream (or what the
+  // output has not taken yet: nothing).
   std::vector<uint8_t> Finish();
 
   static constexpr uint16_t kModeSwitch = 283;
@@ -57,6 +65,7 @@ class BlockCoder {
   std::vector<Token> tokens_;
   std::vector<ModeSwitch> switches_;
   BitWriter out_;
+  ByteWriter output_;
 };
 
 }  // namespace ace::writer

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/acelib/writer/AceWriter.h"
+
 namespace ace::writer {
 namespace {
 
@@ -22,35 +24,6 @@ uint32_t Load32(const uint8_t* p) {
 
 void Store32(uint8_t* p, uint32_t v) {
   for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
-}
-
-// Where the decoder's scan over data[0, end) stops.
-size_t ScanEnd(std::span<const uint8_t> data, size_t end) {
-  size_t i = 0;
-  while (i + 4 < end) i += data[i] == 0xE8 ? 5 : data[i] == 0xE9 ? 3 : 1;
-  return i;
-}
-
-// The decoder withholds the bytes from the first E8 or E9 after the scan's end until a
-// later section; at the end of a member the original reader loses them. An EXE section
-// therefore ends where that cannot happen.
-size_t CleanExeEnd(std::span<const uint8_t> data) {
-  for (size_t end = data.size(); end + 64 > data.size() && end > 16; --end) {
-    const size_t stop = ScanEnd(data, end);
-    bool held = false;
-    for (size_t q = stop + 1; q < end; ++q) held = held || data[q] == 0xE8 || data[q] == 0xE9;
-    if (!held) return end;
-  }
-  return 0;
-}
-
-// Calls with a near target (the operand's top byte 00 or FF) are what x86 code is full
-// of and other data rarely has.
-bool LooksLikeX86(std::span<const uint8_t> data) {
-  size_t calls = 0;
-  for (size_t i = 0; i + 4 < data.size(); ++i)
-    if (data[i] == 0xE8 && (data[i + 4] == 0x00 || data[i + 4] == 0xFF)) ++calls;
-  return calls * 400 > data.size();
 }
 
 double Entropy(const std::array<uint32_t, 256>& counts, size_t total) {
@@ -84,24 +57,126 @@ unsigned BestDeltaDistance(std::span<const uint8_t> chunk) {
   return best;
 }
 
+// Translates the opcode at p (member offset i, four bytes after it present) and returns
+// how far the decoder's scan moves on.
+size_t ExeStep(uint8_t* p, uint64_t i) {
+  if (p[0] == 0xE8) {
+    Store32(p + 1, Load32(p + 1) + static_cast<uint32_t>(i));
+    return 5;
+  }
+  if (p[0] == 0xE9) {
+    const auto v = static_cast<uint16_t>(p[1] | p[2] << 8);
+    const auto t = static_cast<uint16_t>(v + i);
+    p[1] = static_cast<uint8_t>(t);
+    p[2] = static_cast<uint8_t>(t >> 8);
+    return 3;
+  }
+  return 1;
+}
+
+size_t ScanStep(uint8_t opcode) { return opcode == 0xE8 ? 5 : opcode == 0xE9 ? 3 : 1; }
+
+// What one pass over a member learns for the plan.
+class Planner {
+ public:
+  explicit Planner(uint64_t size) : size_(size) {}
+
+  // Chunks of kDeltaChunk bytes, in order; only the last may be shorter.
+  void Chunk(std::span<const uint8_t> chunk) {
+    const uint64_t at = done_;
+    // Call opcodes whose operand ends inside this chunk, some starting in the one before.
+    uint8_t joined[8];
+    const size_t carried = static_cast<size_t>(std::min<uint64_t>(at, 4));
+    std::copy_n(carry_ + 4 - carried, carried, joined);
+    const size_t head = std::min<size_t>(chunk.size(), 4);
+    std::copy_n(chunk.begin(), head, joined + carried);
+    for (size_t i = 0; i + 4 < carried + head; ++i)
+      if (i < carried && joined[i] == 0xE8 && (joined[i + 4] == 0x00 || joined[i + 4] == 0xFF)) ++calls_;
+    for (size_t i = 0; i + 4 < chunk.size(); ++i)
+      if (chunk[i] == 0xE8 && (chunk[i + 4] == 0x00 || chunk[i + 4] == 0xFF)) ++calls_;
+    for (size_t k = 0; k < 4; ++k) {
+      const size_t from = chunk.size() + k;
+      carry_[k] = from >= 4 ? chunk[from - 4] : carry_[k + chunk.size()];
+    }
+    // The decoder's scan positions near the end, and the bytes there.
+    while (scan_ < at + chunk.size()) {
+      if (scan_ + kTail >= size_) scanned_.push_back(scan_);
+      scan_ += ScanStep(chunk[static_cast<size_t>(scan_ - at)]);
+    }
+    for (size_t k = 0; k < chunk.size(); ++k)
+      if (at + k + kTail >= size_) tail_[static_cast<size_t>(at + k + kTail - size_)] = chunk[k];
+    distances_.push_back(chunk.size() >= kMinFiltered ? BestDeltaDistance(chunk) : 0);
+    done_ += chunk.size();
+  }
+
+  std::vector<ModeSection> Sections() const {
+    std::vector<ModeSection> sections;
+    if (size_ < kMinFiltered) return sections;
+    if (calls_ * 400 > size_) {
+      const uint64_t end = CleanExeEnd();
+      if (end == 0) return sections;
+      sections.push_back({0, mode::kExe, kExeMode32, 8});
+      if (end < size_) sections.push_back({static_cast<size_t>(end), mode::kLz77, 0, 0});
+      return sections;
+    }
+    bool inDelta = false;
+    for (size_t k = 0; k < distances_.size(); ++k) {
+      const size_t at = k * kDeltaChunk;
+      const size_t chunk = static_cast<size_t>(std::min<uint64_t>(kDeltaChunk, size_ - at));
+      const unsigned distance = distances_[k];
+      const size_t length = distance == 0 ? 0 : chunk - chunk % distance;
+      if (length == 0) {
+        if (inDelta) sections.push_back({at, mode::kLz77, 0, 0});
+        inDelta = false;
+        continue;
+      }
+      sections.push_back({at, mode::kDelta, static_cast<uint32_t>(distance << 17 | length), 25});
+      inDelta = true;
+      if (length < chunk) {
+        sections.push_back({at + length, mode::kLz77, 0, 0});
+        inDelta = false;
+      }
+    }
+    return sections;
+  }
+
+ private:
+  static constexpr uint64_t kTail = 72;  // covers the ends CleanExeEnd tries and their scans
+
+  uint8_t Tail(uint64_t position) const { return tail_[static_cast<size_t>(position + kTail - size_)]; }
+
+  // The decoder withholds the bytes from the first E8 or E9 after the scan's end until a
+  // later section; at the end of a member the original reader loses them. An EXE
+  // section therefore ends where that cannot happen.
+  uint64_t CleanExeEnd() const {
+    for (uint64_t end = size_; end + 64 > size_ && end > 16; --end) {
+      uint64_t stop = size_;
+      for (uint64_t i : scanned_)
+        if (i + 4 >= end) {
+          stop = i;
+          break;
+        }
+      bool held = false;
+      for (uint64_t q = stop + 1; q < end; ++q) held = held || Tail(q) == 0xE8 || Tail(q) == 0xE9;
+      if (!held) return end;
+    }
+    return 0;
+  }
+
+  uint64_t size_;
+  uint64_t done_ = 0;
+  uint64_t calls_ = 0;
+  uint8_t carry_[4] = {};
+  uint64_t scan_ = 0;
+  std::vector<uint64_t> scanned_;
+  uint8_t tail_[kTail] = {};
+  std::vector<unsigned> distances_;
+};
+
 }  // namespace
 
 void ExeTranslate(std::span<uint8_t> data, size_t end) {
-  size_t i = 0;
-  while (i + 4 < end) {
-    if (data[i] == 0xE8) {
-      Store32(&data[i + 1], Load32(&data[i + 1]) + static_cast<uint32_t>(i));
-      i += 5;
-    } else if (data[i] == 0xE9) {
-      const auto v = static_cast<uint16_t>(data[i + 1] | data[i + 2] << 8);
-      const auto t = static_cast<uint16_t>(v + i);
-      data[i + 1] = static_cast<uint8_t>(t);
-      data[i + 2] = static_cast<uint8_t>(t >> 8);
-      i += 3;
-    } else {
-      ++i;
-    }
-  }
+  for (size_t i = 0; i + 4 < end;) i += ExeStep(&data[i], i);
 }
 
 void DeltaEncode(std::span<const uint8_t> block, unsigned distance, uint8_t* running, std::span<uint8_t> out) {
@@ -118,41 +193,88 @@ void DeltaEncode(std::span<const uint8_t> block, unsigned distance, uint8_t* run
   *running = previous;
 }
 
+std::vector<ModeSection> PlanFilterSections(uint64_t size, const ByteReader& read) {
+  Planner planner(size);
+  std::vector<uint8_t> chunk(kDeltaChunk);
+  for (uint64_t at = 0; at < size; at += kDeltaChunk) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kDeltaChunk, size - at));
+    if (read(std::span<uint8_t>(chunk).first(n)) != n) throw Error("the input ended early");
+    planner.Chunk(std::span<const uint8_t>(chunk).first(n));
+  }
+  return planner.Sections();
+}
+
 FilterPlan PlanFilters(std::span<const uint8_t> data) {
   FilterPlan plan;
-  if (data.size() < kMinFiltered) return plan;
-  plan.bytes.assign(data.begin(), data.end());
+  size_t at = 0;
+  const ByteReader read = [&](std::span<uint8_t> out) {
+    const size_t n = std::min(out.size(), data.size() - at);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+    at += n;
+    return n;
+  };
+  plan.sections = PlanFilterSections(data.size(), read);
+  if (plan.sections.empty()) return plan;
+  at = 0;
+  FilterStream stream(data.size(), read, plan.sections);
+  plan.bytes.resize(data.size());
+  stream.Read(plan.bytes);
+  return plan;
+}
 
-  if (LooksLikeX86(data)) {
-    const size_t end = CleanExeEnd(data);
-    if (end == 0) return {};
-    ExeTranslate(plan.bytes, end);
-    plan.sections.push_back({0, mode::kExe, kExeMode32, 8});
-    if (end < data.size()) plan.sections.push_back({end, mode::kLz77, 0, 0});
-    return plan;
-  }
+FilterStream::FilterStream(uint64_t size, const ByteReader& read, std::span<const ModeSection> sections)
+    : size_(size), read_(read), sections_(sections) {
+  exe_ = !sections.empty() && sections[0].mode == mode::kExe;
+  if (exe_) exeEnd_ = sections.size() > 1 ? sections[1].start : size;
+}
 
-  uint8_t running = 0;
-  bool inDelta = false;
-  for (size_t at = 0; at < data.size(); at += kDeltaChunk) {
-    const std::span<const uint8_t> chunk = data.subspan(at, std::min(kDeltaChunk, data.size() - at));
-    const unsigned distance = chunk.size() >= kMinFiltered ? BestDeltaDistance(chunk) : 0;
-    const size_t length = distance == 0 ? 0 : chunk.size() - chunk.size() % distance;
-    if (length == 0) {
-      if (inDelta) plan.sections.push_back({at, mode::kLz77, 0, 0});
-      inDelta = false;
+size_t FilterStream::Read(std::span<uint8_t> out) {
+  size_t got = 0;
+  while (got < out.size()) {
+    if (taken_ == ready_) {
+      if (fed_ == size_ && ready_ == buffer_.size()) break;
+      Refill();
       continue;
     }
-    DeltaEncode(chunk.first(length), distance, &running, std::span<uint8_t>(plan.bytes).subspan(at, length));
-    plan.sections.push_back({at, mode::kDelta, static_cast<uint32_t>(distance << 17 | length), 25});
-    inDelta = true;
-    if (length < chunk.size()) {
-      plan.sections.push_back({at + length, mode::kLz77, 0, 0});
-      inDelta = false;
-    }
+    const size_t n = std::min(out.size() - got, ready_ - taken_);
+    std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(taken_), n, out.begin() + static_cast<std::ptrdiff_t>(got));
+    taken_ += n;
+    got += n;
   }
-  if (plan.sections.empty()) return {};
-  return plan;
+  return got;
+}
+
+void FilterStream::Refill() {
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(taken_));
+  base_ += taken_;
+  ready_ -= taken_;
+  taken_ = 0;
+  // Whole DELTA chunks, so that every block is transformed at once.
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(kDeltaChunk, size_ - fed_));
+  raw_.resize(n);
+  if (read_(raw_) != n) throw Error("the input ended early");
+  const uint64_t at = fed_;
+  fed_ += n;
+  const size_t old = buffer_.size();
+  buffer_.resize(old + n);
+  uint8_t* fresh = buffer_.data() + old;
+  if (exe_) {
+    std::copy(raw_.begin(), raw_.end(), fresh);
+    const uint64_t end = base_ + buffer_.size();
+    while (scan_ + 4 < exeEnd_ && scan_ + 4 < end) scan_ += ExeStep(&buffer_[static_cast<size_t>(scan_ - base_)], scan_);
+    ready_ = scan_ + 4 >= exeEnd_ ? buffer_.size() : static_cast<size_t>(std::min(scan_, end) - base_);
+    return;
+  }
+  while (next_ < sections_.size() && sections_[next_].start < at) ++next_;
+  const ModeSection* delta =
+      next_ < sections_.size() && sections_[next_].start == at && sections_[next_].mode == mode::kDelta
+          ? &sections_[next_]
+          : nullptr;
+  const size_t length = delta != nullptr ? delta->parameters & 0x1FFFF : 0;
+  if (length > 0) DeltaEncode(std::span<const uint8_t>(raw_).first(length), delta->parameters >> 17, &running_,
+                              std::span<uint8_t>(fresh, length));
+  std::copy(raw_.begin() + static_cast<std::ptrdiff_t>(length), raw_.end(), fresh + length);
+  ready_ = buffer_.size();
 }
 
 }  // namespace ace::writer

@@ -41,4 +41,34 @@ void DeltaEncode(std::span<const uint8_t> block, unsigned distance, uint8_t* run
 // the member is best coded as a plain LZ77 stream.
 FilterPlan PlanFilters(std::span<const uint8_t> data);
 
+// The same plan from one pass over a member of `size` bytes that `read` supplies, so
+// that the member need not be held: the sections alone.
+std::vector<ModeSection> PlanFilterSections(uint64_t size, const ByteReader& read);
+
+// Applies planned sections to a member's bytes as the encoder asks for them.
+class FilterStream {
+ public:
+  FilterStream(uint64_t size, const ByteReader& read, std::span<const ModeSection> sections);
+  // Fills `out` whole unless the member ends first.
+  size_t Read(std::span<uint8_t> out);
+
+ private:
+  void Refill();
+
+  uint64_t size_;
+  const ByteReader& read_;
+  std::span<const ModeSection> sections_;
+  bool exe_ = false;
+  uint64_t exeEnd_ = 0;
+  uint64_t scan_ = 0;     // EXE: the next position the translation looks at
+  size_t next_ = 0;       // DELTA: the next section
+  uint8_t running_ = 0;   // DELTA: carried from block to block
+  uint64_t fed_ = 0;      // bytes read from the member
+  uint64_t base_ = 0;     // member offset of buffer_[0]
+  size_t taken_ = 0;      // of buffer_, handed out already
+  size_t ready_ = 0;      // of buffer_, final
+  std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> raw_;
+};
+
 }  // namespace ace::writer

@@ -42,7 +42,7 @@ class Bytes {
   std::vector<uint8_t> b_ = {0, 0, 0, 0};
 };
 
-bool Wide(const FileHeader& h) { return h.originalSize > 0xFFFFFFFFu || h.packedSize > 0xFFFFFFFFu; }
+bool Wide(const FileHeader& h) { return h.wide || h.originalSize > 0xFFFFFFFFu || h.packedSize > 0xFFFFFFFFu; }
 
 }  // namespace
 

@@ -12,6 +12,7 @@ constexpr uint16_t kAddSize = 0x0001;
 constexpr uint16_t kComment = 0x0002;
 constexpr uint16_t kWideSizes = 0x0004;
 constexpr uint16_t kContinuedFromPrevious = 0x1000;
+constexpr uint16_t kEncrypted = 0x4000;  // file header only
 constexpr uint16_t kContinuesInNext = 0x2000;
 constexpr uint16_t kSolid = 0x8000;
 // Main header only.
@@ -54,6 +55,9 @@ struct FileHeader {
   uint8_t quality = 0;
   uint16_t parameters = 0;
   std::string name;  // with backslash separators
+  // The 64-bit layout even for sizes that fit in 32 bits: every segment of a member that
+  // needs it for one size uses it, so that cutting a byte off never changes its length.
+  bool wide = false;
 };
 
 std::vector<uint8_t> EncodeMainHeader(const MainHeader& h);

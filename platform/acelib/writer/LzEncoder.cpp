@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/acelib/writer/AceWriter.h"
 #include "platform/acelib/writer/LzParser.h"
 
 namespace ace::writer {
@@ -23,14 +24,29 @@ LzEncoder::~LzEncoder() = default;
 
 std::vector<uint8_t> LzEncoder::Encode(std::span<const uint8_t> data, bool shareHistory,
                                       std::span<const ModeSection> sections) {
+  std::vector<uint8_t> out;
+  size_t at = 0;
+  const auto read = [&](std::span<uint8_t> room) {
+    const size_t n = std::min(room.size(), data.size() - at);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, room.begin());
+    at += n;
+    return n;
+  };
+  Encode(data.size(), read, shareHistory, sections,
+         [&](std::span<const uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+  return out;
+}
+
+void LzEncoder::Encode(uint64_t size, const ByteReader& read, bool shareHistory,
+                       std::span<const ModeSection> sections, const ByteWriter& write) {
   const LzSettings& settings = settings_;
   size_t pos = finder_.Size();
   // Member offsets become buffer positions by adding `start`, which slides with them.
   int64_t start = static_cast<int64_t>(pos);
   const auto at = [&](size_t offset) { return static_cast<size_t>(start + static_cast<int64_t>(offset)); };
   size_t next = 0;  // the next section to switch to
-  const auto sectionEnd = [&] { return at(next < sections.size() ? sections[next].start : data.size()); };
-  Parser parser(finder_, settings, *prices_, shareHistory ? 0 : pos, sectionEnd());
+  const auto sectionEnd = [&] { return at(next < sections.size() ? sections[next].start : static_cast<size_t>(size)); };
+  Parser parser(finder_, settings, *prices_, shareHistory ? 0 : pos, sectionEnd(), write);
   const uint8_t* bytes = finder_.Data();
 
   bool pending = false;  // the byte before pos is not coded yet
@@ -45,10 +61,13 @@ std::vector<uint8_t> LzEncoder::Encode(std::span<const uint8_t> data, bool share
     previous = {};
   };
 
-  size_t fed = 0;
+  uint64_t fed = 0;
   while (true) {
-    fed += finder_.Append(data.subspan(fed));
-    const bool complete = fed == data.size();
+    const std::span<uint8_t> room = finder_.Room(size - fed);
+    if (read(room) != room.size()) throw Error("the input ended early");
+    finder_.Commit(room.size());
+    fed += room.size();
+    const bool complete = fed == size;
     const size_t limit = complete ? finder_.Size() : finder_.Size() - kMaxMatch - 8;
     while (true) {
       while (next < sections.size() && pos == at(sections[next].start)) {
@@ -98,7 +117,7 @@ std::vector<uint8_t> LzEncoder::Encode(std::span<const uint8_t> data, bool share
   }
   flush();
   finder_.InsertUpTo(pos);
-  return parser.Finish();
+  parser.Finish();
 }
 
 }  // namespace ace::writer

@@ -7,9 +7,12 @@
 #include <span>
 #include <vector>
 
+#include "platform/acelib/writer/BlockCoder.h"
 #include "platform/acelib/writer/MatchFinder.h"
 
 namespace ace::writer {
+
+using ByteReader = std::function<size_t(std::span<uint8_t>)>;
 
 // A switch of the blocked method at a member offset: the mode id and the parameter bits
 // that follow it.
@@ -52,6 +55,11 @@ class LzEncoder {
   // produces, that is, after any EXE or DELTA transform.
   std::vector<uint8_t> Encode(std::span<const uint8_t> data, bool shareHistory,
                               std::span<const ModeSection> sections = {});
+
+  // The same for a member of `size` bytes that `read` supplies in pieces (filling each
+  // span it is given), the stream going to `write` block by block as it is made.
+  void Encode(uint64_t size, const ByteReader& read, bool shareHistory, std::span<const ModeSection> sections,
+              const ByteWriter& write);
 
  private:
   MatchFinder finder_;

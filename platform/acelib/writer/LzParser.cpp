@@ -58,8 +58,9 @@ void Prices::Update() {
   }
 }
 
-Parser::Parser(MatchFinder& finder, const LzSettings& settings, Prices& prices, size_t lowest, size_t end)
-    : finder_(finder), settings_(settings), prices_(prices), lowest_(lowest), end_(end) {}
+Parser::Parser(MatchFinder& finder, const LzSettings& settings, Prices& prices, size_t lowest, size_t end,
+               ByteWriter output)
+    : finder_(finder), settings_(settings), prices_(prices), lowest_(lowest), end_(end), coder_(std::move(output)) {}
 
 Choice Parser::Best(size_t pos) {
   Choice best;

@@ -67,7 +67,8 @@ struct Choice {
 
 class Parser {
  public:
-  Parser(MatchFinder& finder, const LzSettings& settings, Prices& prices, size_t lowest, size_t end);
+  Parser(MatchFinder& finder, const LzSettings& settings, Prices& prices, size_t lowest, size_t end,
+         ByteWriter output = {});
 
   void Shift(size_t by) {
     lowest_ = lowest_ > by ? lowest_ - by : 0;

@@ -45,6 +45,13 @@ class MatchFinder {
 
   // Appends as many of the bytes as fit and returns how many were taken.
   size_t Append(std::span<const uint8_t> bytes);
+  // The same without a copy: up to `most` bytes go straight into Room(most), then Commit
+  // says how many were put there.
+  std::span<uint8_t> Room(uint64_t most) {
+    const size_t n = capacity_ - size_ < most ? capacity_ - size_ : static_cast<size_t>(most);
+    return {buffer_.data() + size_, n};
+  }
+  void Commit(size_t n) { size_ += n; }
 
   // Discards history no longer reachable from `position` if the buffer is full; returns
   // the amount every position moved down (0 if nothing moved).

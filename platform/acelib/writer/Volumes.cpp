@@ -1,5 +1,6 @@
 #include "platform/acelib/writer/Volumes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/acelib/writer/AceWriter.h"
@@ -7,9 +8,15 @@
 namespace ace::writer {
 namespace {
 
-void WriteSegment(VolumeSink& sink, const FileHeader& header, std::span<const uint8_t> data) {
-  sink.Write(EncodeFileHeader(header));
-  sink.Write(data);
+constexpr size_t kBuffer = size_t{1} << 16;
+
+ByteReader SpanReader(std::span<const uint8_t> bytes) {
+  return [bytes, at = size_t{0}](std::span<uint8_t> out) mutable {
+    const size_t n = std::min(out.size(), bytes.size() - at);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+    at += n;
+    return n;
+  };
 }
 
 }  // namespace
@@ -23,65 +30,115 @@ VolumeLayout::VolumeLayout(VolumeSink& sink, uint64_t volumeSize,
 void VolumeLayout::Open() {
   if (index_ >= kMaxVolumes)
     throw Error("more than " + std::to_string(kMaxVolumes) + " volumes would be needed; choose a larger volume size");
-  currentMain_ = mainHeader_(index_);
-  used_ = currentMain_.size();
+  const std::vector<uint8_t> main = mainHeader_(index_);
+  used_ = main.size();
   if (volumeSize_ != 0 && used_ >= volumeSize_)
     throw Error("the volume size " + std::to_string(volumeSize_) + " cannot even hold the archive header");
-  if (volumeSize_ == 0) {
-    sink_.Begin(index_);
-    sink_.Write(currentMain_);
+  written_ = 0;
+  pieces_ = 0;
+  sink_.Begin(index_);
+  Write(main);
+}
+
+void VolumeLayout::Write(std::span<const uint8_t> bytes) {
+  sink_.Write(bytes);
+  written_ += bytes.size();
+}
+
+void VolumeLayout::Stream(uint64_t size, const ByteReader& read) {
+  buffer_.resize(kBuffer);
+  while (size > 0) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(size, kBuffer));
+    if (read(std::span<uint8_t>(buffer_).first(n)) != n) throw Error("the packed data ended early");
+    Write(std::span<const uint8_t>(buffer_).first(n));
+    size -= n;
   }
+}
+
+void VolumeLayout::Release() {
+  if (!held_) return;
+  Write(std::span<const uint8_t>(&held_->lastByte, 1));
+  held_.reset();
+  for (const Small& s : after_) {
+    Write(EncodeFileHeader(s.header));
+    Write(s.data);
+  }
+  after_.clear();
 }
 
 void VolumeLayout::Close() {
+  Release();
+  sink_.End();
+}
+
+void VolumeLayout::Put(const FileHeader& header, uint64_t size, const ByteReader& read) {
+  if (pieces_++ == 0) firstName_ = header.name;
   if (volumeSize_ == 0) {
-    sink_.End();
+    Write(EncodeFileHeader(header));
+    Stream(size, read);
     return;
   }
-  sink_.Begin(index_);
-  sink_.Write(currentMain_);
-  for (const Piece& p : pieces_) WriteSegment(sink_, p.header, p.data);
-  sink_.End();
-  pieces_.clear();
+  if (size >= 2) {
+    Release();
+    const uint64_t offset = written_;
+    Write(EncodeFileHeader(header));
+    Stream(size - 1, read);
+    uint8_t last = 0;
+    if (read(std::span<uint8_t>(&last, 1)) != 1) throw Error("the packed data ended early");
+    held_ = Held{header, offset, last};
+    return;
+  }
+  Small s{header, std::vector<uint8_t>(static_cast<size_t>(size))};
+  if (read(s.data) != s.data.size()) throw Error("the packed data ended early");
+  if (held_) {
+    after_.push_back(std::move(s));
+    return;
+  }
+  Write(EncodeFileHeader(s.header));
+  Write(s.data);
 }
 
 void VolumeLayout::Add(const FileHeader& header, std::span<const uint8_t> packed) {
+  Add(header, packed.size(), SpanReader(packed));
+}
+
+void VolumeLayout::Add(const FileHeader& header, uint64_t size, const ByteReader& read) {
   FileHeader h = header;
   h.flags &= static_cast<uint16_t>(~(flags::kContinuedFromPrevious | flags::kContinuesInNext));
   if (volumeSize_ == 0) {
-    h.packedSize = packed.size();
-    WriteSegment(sink_, h, packed);
+    h.packedSize = size;
+    Put(h, size, read);
     return;
   }
-  AddSegment(h, packed, false);
+  AddSegment(h, size, read, false);
 }
 
-void VolumeLayout::AddSegment(FileHeader header, std::span<const uint8_t> rest, bool continued) {
+void VolumeLayout::AddSegment(FileHeader header, uint64_t rest, const ByteReader& read, bool continued) {
   const auto base =
       static_cast<uint16_t>(header.flags & ~(flags::kContinuedFromPrevious | flags::kContinuesInNext));
   while (true) {
     const uint64_t headerSize = FileHeaderSize(header);
     const uint64_t room = volumeSize_ - used_;
     header.flags = static_cast<uint16_t>(base | (continued ? flags::kContinuedFromPrevious : 0));
-    if (headerSize + rest.size() <= room) {
-      header.packedSize = rest.size();
-      pieces_.push_back({header, {rest.begin(), rest.end()}});
-      used_ += headerSize + rest.size();
+    if (headerSize + rest <= room) {
+      header.packedSize = rest;
+      Put(header, rest, read);
+      used_ += headerSize + rest;
       return;
     }
-    if (!rest.empty() && headerSize < room) {
-      const size_t here = static_cast<size_t>(room - headerSize);
+    if (rest > 0 && headerSize < room) {
+      const uint64_t here = room - headerSize;
       header.flags |= flags::kContinuesInNext;
       header.packedSize = here;
-      pieces_.push_back({header, {rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(here)}});
+      Put(header, here, read);
       Close();
       ++index_;
       Open();
-      rest = rest.subspan(here);
+      rest -= here;
       continued = true;
       continue;
     }
-    if (pieces_.empty())
+    if (pieces_ == 0)
       throw Error("the volume size " + std::to_string(volumeSize_) + " is too small for the header of \"" +
                   header.name + "\"");
     CloseInsideLastMember();
@@ -89,26 +146,23 @@ void VolumeLayout::AddSegment(FileHeader header, std::span<const uint8_t> rest, 
 }
 
 void VolumeLayout::CloseInsideLastMember() {
-  size_t cut = pieces_.size();
-  while (cut > 0 && pieces_[cut - 1].data.size() < 2) --cut;
-  if (cut == 0)
+  if (!held_)
     throw Error("the volume size " + std::to_string(volumeSize_) + " is too small for the entries from \"" +
-                pieces_.front().header.name +
+                firstName_ +
                 "\" on: a volume may only end inside a file's data, and folders and empty files have none");
-  Piece& last = pieces_[cut - 1];
-  FileHeader tail = last.header;
-  const uint8_t lastByte = last.data.back();
-  last.data.pop_back();
-  last.header.packedSize = last.data.size();
-  last.header.flags |= flags::kContinuesInNext;
-  std::vector<Piece> moved(std::make_move_iterator(pieces_.begin() + static_cast<std::ptrdiff_t>(cut)),
-                           std::make_move_iterator(pieces_.end()));
-  pieces_.resize(cut);
-  Close();
+  const Held held = *held_;
+  held_.reset();
+  std::vector<Small> moved = std::move(after_);
+  after_.clear();
+  FileHeader cut = held.header;
+  cut.packedSize -= 1;
+  cut.flags |= flags::kContinuesInNext;
+  sink_.Rewrite(held.offset, EncodeFileHeader(cut));
+  sink_.End();
   ++index_;
   Open();
-  AddSegment(tail, std::span<const uint8_t>(&lastByte, 1), true);
-  for (Piece& p : moved) AddSegment(p.header, p.data, false);
+  AddSegment(held.header, 1, SpanReader(std::span<const uint8_t>(&held.lastByte, 1)), true);
+  for (Small& s : moved) AddSegment(s.header, s.data.size(), SpanReader(s.data), false);
 }
 
 unsigned VolumeLayout::Finish() {
