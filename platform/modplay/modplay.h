@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#if defined(MODPLAY_BUILDING)
+#if defined(MODPLAY_BUILDING) && !defined(_WIN32)
 #define MODPLAY_API __attribute__((visibility("default")))
 #else
 #define MODPLAY_API

@@ -4,7 +4,12 @@
 # `toolkit`) as the resource <type>/<name>, found at run time with
 # FindResource(type, name). The bytes go in with the assembler's .incbin, so
 # even large files cost no compile time. <file> may be produced at build time;
-# name the targets that produce it in DEPENDS.
+# name the targets that produce it in DEPENDS. On Windows the same call makes a real resource of the
+# executable (a resource script compiled by the resource compiler).
+
+if(WIN32)
+  enable_language(RC)
+endif()
 
 function(toolkit_embed_resource target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TYPE;NAME;FILE" "DEPENDS")
@@ -32,6 +37,24 @@ function(toolkit_embed_resource target)
     message(FATAL_ERROR "toolkit_embed_resource(${target}): ${key} is embedded twice")
   endif()
   set_property(TARGET ${target} APPEND PROPERTY TOOLKIT_RESOURCES ${key})
+
+  if(WIN32)
+    # On Windows they are the executable's real resources, compiled from a one-line script by the
+    # resource compiler and found by the system's FindResource.
+    set(rc_type ${arg_TYPE})
+    if(arg_TYPE STREQUAL "RCDATA")
+      set(rc_type RCDATA)
+    endif()
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources/${arg_TYPE}_${arg_NAME}.rc)
+    file(WRITE ${script}.in "${arg_NAME} ${rc_type} \"${file}\"\n")
+    configure_file(${script}.in ${script} COPYONLY)
+    set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS ${file})
+    target_sources(${target} PRIVATE ${script})
+    if(arg_DEPENDS)
+      add_dependencies(${target} ${arg_DEPENDS})
+    endif()
+    return()
+  endif()
 
   string(MD5 hash "${target}/${key}")
   string(SUBSTRING ${hash} 0 16 hash)

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+#else
 inline constexpr char PathDelim = '/';
+#endif
 
 // Everything up to and including the last separator ("" when there is none).
 inline std::string ExtractFilePath(const std::string& FileName) {

@@ -1,0 +1,152 @@
+// The application object on Windows: the thread's message loop with the frame timers run between messages.
+#include "platform/toolkit/win32/Native.h"
+
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Form.h"
+#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/win32/FormWindow.h"
+
+using namespace toolkit::win32;
+
+TApplication* Application = nullptr;
+
+namespace {
+// Failures raised while painting, shown once the loop runs again.
+std::vector<std::exception_ptr>& Deferred() {
+  static std::vector<std::exception_ptr> failures;
+  return failures;
+}
+
+void ReportDeferred() {
+  while (!Deferred().empty()) {
+    std::exception_ptr failure = Deferred().front();
+    Deferred().erase(Deferred().begin());
+    try {
+      std::rethrow_exception(failure);
+    } catch (...) {
+      if (Application) Application->HandleException(nullptr);
+    }
+  }
+}
+}  // namespace
+
+struct TApplication::Native {
+  bool finePeriod = false;
+};
+
+TApplication::TApplication(int&, char**) : TComponent(nullptr), qt_(std::make_unique<Native>()) {
+  if (Application) throw std::logic_error("only one application object may exist");
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  // The frame timer waits in steps of the system's timer period: ask for 1 ms instead of the default 15.6.
+  qt_->finePeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (qt_->finePeriod) timeEndPeriod(1);
+  Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& Title) {
+  title_ = Title;
+  if (mainForm_) mainForm_->ShowTitle(title_);
+}
+
+void TApplication::FormCreated(TForm* Form) {
+  if (!mainForm_) {
+    mainForm_ = Form;
+    if (!title_.empty()) Form->ShowTitle(title_);
+  }
+  Form->FinishCreation();
+}
+
+namespace {
+// One message, after the form's key preview; false once the loop is told to end.
+bool Handle(MSG& msg) {
+  if (msg.message == WM_QUIT) return false;
+  if (!FormWindow::PreTranslate(msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+}  // namespace
+
+void TApplication::Run() {
+  if (mainForm_ && !terminated_) mainForm_->Show();
+  while (!terminated_) {
+    MSG msg;
+    while (!terminated_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (!Handle(msg)) terminated_ = true;
+    ReportDeferred();
+    if (terminated_) break;
+    RunDueTimers();
+    if (terminated_) break;
+    // Sleeps until a message arrives or the next tick is due: the CPU stays idle between frames.
+    MsgWaitForMultipleObjectsEx(0, nullptr, TimerWait(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+}
+
+void TApplication::ProcessMessages() {
+  ++processDepth_;
+  try {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!Handle(msg)) {
+        terminated_ = true;
+        PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+        break;
+      }
+    }
+    ReportDeferred();
+  } catch (...) {
+    --processDepth_;
+    throw;
+  }
+  --processDepth_;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::HandleException(TObject*) {
+  std::exception_ptr failure = std::current_exception();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  } catch (...) {
+    ShowException("Unknown failure");
+  }
+}
+
+void TApplication::ShowException(const std::string& Message) {
+  ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Message, title_, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
+  return ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Text, Caption, Flags);
+}
+
+std::string TApplication::ExeName() const {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) return Utf8(path.data(), n);
+    path.resize(path.size() * 2);
+  }
+}
+
+namespace toolkit {
+void ReportLater(std::exception_ptr failure) { Deferred().push_back(std::move(failure)); }
+}  // namespace toolkit

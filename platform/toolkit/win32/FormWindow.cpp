@@ -1,0 +1,365 @@
+#include "platform/toolkit/win32/FormWindow.h"
+
+#include <windowsx.h>
+
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/Guard.h"
+
+using namespace toolkit::win32;
+using toolkit::Guarded;
+using toolkit::GuardedDeferred;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"toolkit.Form";
+
+void RegisterFormClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    // Double clicks arrive as their own message, so the second press can be told apart.
+    c.style = CS_DBLCLKS;
+    c.lpfnWndProc = DefWindowProcW;  // replaced per window once its FormWindow is attached
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    c.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    c.lpszClassName = kClassName;
+    return RegisterClassExW(&c) != 0;
+  }();
+  (void)registered;
+}
+
+DWORD StyleOf(TBorderStyle style) {
+  // Children are clipped, so a frame drawn onto the window never paints over its controls.
+  switch (style) {
+    case bsNone: return WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    case bsSingle:
+    case bsDialog: return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    case bsSizeable: return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  }
+  return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+}
+
+TShiftState ShiftOf(WPARAM keys) {
+  TShiftState s;
+  if (keys & MK_SHIFT) s += ssShift;
+  if (GetKeyState(0x12) < 0) s += ssAlt;  // the Alt key
+  if (keys & MK_CONTROL) s += ssCtrl;
+  if (keys & MK_LBUTTON) s += ssLeft;
+  if (keys & MK_RBUTTON) s += ssRight;
+  if (keys & MK_MBUTTON) s += ssMiddle;
+  return s;
+}
+
+TShiftState KeyShift() {
+  TShiftState s;
+  if (GetKeyState(0x10) < 0) s += ssShift;
+  if (GetKeyState(0x12) < 0) s += ssAlt;
+  if (GetKeyState(0x11) < 0) s += ssCtrl;
+  return s;
+}
+
+unsigned BitOf(TMouseButton b) { return 1u << static_cast<unsigned>(b); }
+
+FormWindow* WindowOf(NativeHwnd h) {
+  wchar_t name[32];
+  if (!h || !GetClassNameW(h, name, 32) || lstrcmpW(name, kClassName) != 0) return nullptr;
+  return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+}
+
+// A BITMAPINFO with room for a palette or the bit fields of 5-6-5.
+struct DibHeader {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[256];
+};
+
+bool Describe(const TBitmap& bitmap, DibHeader& dib) {
+  dib = DibHeader{};
+  BITMAPINFOHEADER& h = dib.header;
+  h.biSize = sizeof h;
+  h.biWidth = bitmap.Width();
+  // Positive: the rows are bottom-up, as the toolkit bitmap keeps them.
+  h.biHeight = bitmap.Height();
+  h.biPlanes = 1;
+  h.biCompression = BI_RGB;
+  switch (bitmap.PixelFormat()) {
+    case TPixelFormat::pf15bit:
+      // A 16-bit BI_RGB bitmap is 5-5-5: the surface's own format, shown without conversion.
+      h.biBitCount = 16;
+      break;
+    case TPixelFormat::pf16bit: {
+      h.biBitCount = 16;
+      h.biCompression = BI_BITFIELDS;
+      auto* masks = reinterpret_cast<DWORD*>(dib.colours);
+      masks[0] = 0xF800;
+      masks[1] = 0x07E0;
+      masks[2] = 0x001F;
+      break;
+    }
+    case TPixelFormat::pf8bit:
+      h.biBitCount = 8;
+      h.biClrUsed = 256;
+      for (int i = 0; i < 256; ++i) {
+        const auto& palette = bitmap.Palette();
+        const std::uint8_t grey = static_cast<std::uint8_t>(i);
+        dib.colours[i] = palette ? RGBQUAD{(*palette)[i].peBlue, (*palette)[i].peGreen, (*palette)[i].peRed, 0}
+                                 : RGBQUAD{grey, grey, grey, 0};
+      }
+      break;
+    case TPixelFormat::pf32bit:
+    case TPixelFormat::pfDevice:
+      h.biBitCount = 32;
+      break;
+  }
+  return bitmap.Width() > 0 && bitmap.Height() > 0 && bitmap.Bits();
+}
+
+void Blit(HDC dc, int x, int y, const TBitmap& bitmap) {
+  DibHeader dib;
+  if (!Describe(bitmap, dib)) return;
+  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.Width()), static_cast<DWORD>(bitmap.Height()), 0, 0, 0,
+                    static_cast<UINT>(bitmap.Height()), bitmap.Bits(), reinterpret_cast<BITMAPINFO*>(&dib),
+                    DIB_RGB_COLORS);
+}
+
+}  // namespace
+
+FormWindow::FormWindow(TForm& form) : form_(form) {
+  RegisterFormClass();
+  hwnd_ = CreateWindowExW(0, kClassName, L"", StyleOf(bsSizeable), CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr,
+                          nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd_) throw std::runtime_error("cannot create a window: " + SystemText(GetLastError()));
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::Procedure));
+}
+
+FormWindow::~FormWindow() {
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+}
+
+void FormWindow::ApplyBorder(TBorderStyle style) {
+  const int width = ClientWidth();
+  const int height = ClientHeight();
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(style) | (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VISIBLE)));
+  SetClientSize(width, height);
+}
+
+void FormWindow::SetClientSize(int width, int height) {
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+int FormWindow::ClientWidth() const {
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  return r.right;
+}
+
+int FormWindow::ClientHeight() const {
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  return r.bottom;
+}
+
+void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
+  if (paintDc_) {
+    Blit(paintDc_, x, y, bitmap);
+    return;
+  }
+  if (!IsWindowVisible(hwnd_)) return;
+  // The window's own DC clips its children (WS_CLIPCHILDREN) and its region.
+  HDC dc = GetDC(hwnd_);
+  if (!dc) return;
+  Blit(dc, x, y, bitmap);
+  ReleaseDC(hwnd_, dc);
+  GdiFlush();
+}
+
+LRESULT CALLBACK FormWindow::Procedure(NativeHwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT FormWindow::HitTest(LPARAM lParam) {
+  const LRESULT answer = DefWindowProcW(hwnd_, WM_NCHITTEST, 0, lParam);
+  if (answer != HTCLIENT) return answer;
+  // Signed: a monitor left of or above the primary one has negative coordinates.
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ScreenToClient(hwnd_, &p);
+  THitTest result = htClient;
+  if (form_.OnHitTest) Guarded(&form_, [&] { form_.OnHitTest(&form_, p.x, p.y, result); });
+  return result == htCaption ? HTCAPTION : HTCLIENT;
+}
+
+void FormWindow::Press(TMouseButton button, WPARAM wParam, LPARAM lParam, bool secondOfDouble) {
+  SetFocus(hwnd_);
+  TShiftState shift = ShiftOf(wParam);
+  if (secondOfDouble) shift += ssDouble;
+  reported_ |= BitOf(button);
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  if (form_.OnMouseDown) Guarded(&form_, [&] { form_.OnMouseDown(&form_, button, shift, x, y); });
+}
+
+void FormWindow::Release(TMouseButton button, WPARAM wParam, LPARAM lParam) {
+  if (!(reported_ & BitOf(button))) return;
+  reported_ &= ~BitOf(button);
+  const TShiftState shift = ShiftOf(wParam);
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  if (form_.OnMouseUp) Guarded(&form_, [&] { form_.OnMouseUp(&form_, button, shift, x, y); });
+}
+
+void FormWindow::Moved(WPARAM wParam, LPARAM lParam) {
+  TrackLeave(false);
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  const TShiftState shift = ShiftOf(wParam);
+  if (form_.OnMouseMove) Guarded(&form_, [&] { form_.OnMouseMove(&form_, shift, x, y); });
+}
+
+void FormWindow::TrackLeave(bool nonClient) {
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE | (nonClient ? TME_NONCLIENT : 0u), hwnd_, 0};
+  TrackMouseEvent(&t);
+  tracking_ = true;
+}
+
+void FormWindow::Left() {
+  // Leaving the client area for the title-bar part (or back) is no leaving of the window.
+  POINT p{};
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) == hwnd_) {
+    TrackLeave(SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) != HTCLIENT);
+    return;
+  }
+  tracking_ = false;
+  if (form_.OnMouseLeave) Guarded(&form_, [&] { form_.OnMouseLeave(&form_); });
+}
+
+void FormWindow::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (form_.OnPaint) {
+    paintDc_ = dc;
+    GuardedDeferred([&] { form_.OnPaint(&form_); });
+    paintDc_ = nullptr;
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT FormWindow::ChildColour(WPARAM wParam, LPARAM lParam) {
+  ChildHooks* hooks = HooksOf(reinterpret_cast<NativeHwnd>(lParam));
+  if (!hooks || !hooks->coloured) return DefWindowProcW(hwnd_, WM_CTLCOLORLISTBOX, wParam, lParam);
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, hooks->text);
+  SetBkColor(dc, hooks->background);
+  if (!hooks->brush) hooks->brush = CreateSolidBrush(hooks->background);
+  return reinterpret_cast<LRESULT>(hooks->brush);
+}
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return HitTest(lParam);
+    case WM_ERASEBKGND: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (form_.OnEraseBackground) {
+        paintDc_ = dc;
+        GuardedDeferred([&] { form_.OnEraseBackground(&form_); });
+        paintDc_ = nullptr;
+      } else {
+        RECT r{};
+        GetClientRect(hwnd_, &r);
+        const TColor c = form_.Color();
+        HBRUSH brush = CreateSolidBrush(c);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+      }
+      return 1;
+    }
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_LBUTTONDOWN: Press(mbLeft, wParam, lParam, false); return 0;
+    case WM_RBUTTONDOWN: Press(mbRight, wParam, lParam, false); return 0;
+    case WM_MBUTTONDOWN: Press(mbMiddle, wParam, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: Press(mbLeft, wParam, lParam, true); return 0;
+    case WM_RBUTTONDBLCLK: Press(mbRight, wParam, lParam, true); return 0;
+    case WM_MBUTTONDBLCLK: Press(mbMiddle, wParam, lParam, true); return 0;
+    case WM_LBUTTONUP: Release(mbLeft, wParam, lParam); return 0;
+    case WM_RBUTTONUP: Release(mbRight, wParam, lParam); return 0;
+    case WM_MBUTTONUP: Release(mbMiddle, wParam, lParam); return 0;
+    case WM_MOUSEMOVE: Moved(wParam, lParam); return 0;
+    case WM_NCMOUSEMOVE:
+      TrackLeave(true);
+      break;
+    case WM_MOUSELEAVE:
+    case WM_NCMOUSELEAVE:
+      Left();
+      return 0;
+    case WM_SETCURSOR:
+      // A control under the pointer takes the pointer from us: for the form that is leaving.
+      if (reinterpret_cast<NativeHwnd>(wParam) != hwnd_ && HooksOf(reinterpret_cast<NativeHwnd>(wParam)) &&
+          tracking_) {
+        tracking_ = false;
+        if (form_.OnMouseLeave) Guarded(&form_, [&] { form_.OnMouseLeave(&form_); });
+      }
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      std::uint16_t key = static_cast<std::uint16_t>(wParam);
+      if (form_.OnKeyDown) Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, KeyShift()); });
+      if (message == WM_SYSKEYDOWN) break;
+      return 0;
+    }
+    case WM_COMMAND:
+      if (lParam) {
+        if (ChildHooks* hooks = HooksOf(reinterpret_cast<NativeHwnd>(lParam)); hooks && hooks->command)
+          hooks->command(HIWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      return ChildColour(wParam, lParam);
+    case WM_CLOSE: {
+      TCloseAction action = caHide;
+      if (form_.OnClose) Guarded(&form_, [&] { form_.OnClose(&form_, action); });
+      if (action == caNone) return 0;
+      if (Application && Application->MainForm() == &form_) {
+        ShowWindow(hwnd_, SW_HIDE);
+        Application->Terminate();
+      } else if (action == caMinimize) {
+        ShowWindow(hwnd_, SW_MINIMIZE);
+      } else {
+        ShowWindow(hwnd_, SW_HIDE);
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+bool FormWindow::PreTranslate(MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  NativeHwnd root = GetAncestor(msg.hwnd, GA_ROOT);
+  FormWindow* self = WindowOf(root);
+  if (!self || msg.hwnd == root) return false;
+  std::uint16_t key = static_cast<std::uint16_t>(msg.wParam);
+  // The form sees its controls' keys first when it previews them.
+  if (self->form_.KeyPreview() && self->form_.OnKeyDown) {
+    Guarded(&self->form_, [&] { self->form_.OnKeyDown(&self->form_, key, KeyShift()); });
+    if (key == 0) return true;
+  }
+  ChildHooks* hooks = HooksOf(msg.hwnd);
+  return hooks && hooks->key && IsWindow(msg.hwnd) && hooks->key(key);
+}
