@@ -28,7 +28,7 @@ ModuleHarness::~ModuleHarness() {
 
 void ModuleHarness::Init() {
   events.clear();
-  AceInitRecord init;
+  AceInitRecord& init = initRecord;
   std::memset(&init, 0, sizeof init);
   init.InterfaceVersion = 0x1FFFF;
   init.InterfaceVersion2 = 0x2FFFF;
@@ -129,8 +129,8 @@ int32_t ModuleHarness::Record(char kind, AceCallbackRecord* r) {
   int answer = ACE_ANSWER_OK;
   if (kind == 'e') answer = r->Type == ACE_RECORD_ARCHIVED_ENTRY ? ACE_ANSWER_OK : ACE_ANSWER_CANCEL;
   if (h.answer) answer = h.answer(e, r);
-  if (kind == 'r' && e.code == ACE_REQUEST_PASSWORD && answer == ACE_ANSWER_OK)
-    r->Global.GlobalData->DecryptPassword = h.password.c_str();
+  // As the installer's component does: the password goes with any answer.
+  if (kind == 'r' && e.code == ACE_REQUEST_PASSWORD) r->Global.GlobalData->DecryptPassword = h.password.c_str();
   return answer;
 }
 

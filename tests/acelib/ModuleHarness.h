@@ -29,7 +29,7 @@ class ModuleHarness {
 
   // Answers for requests and state calls; the default answers 0 to everything.
   std::function<int(const Event&, AceCallbackRecord*)> answer;
-  std::string password = "";  // stored at offset 24 of the global data on request 835
+  std::string password = "";  // stored at offset 24 of the global data on request 835, whatever the answer
   std::string fileList = "";     // the extraction record's entry list
   std::string excludeList = "";
 
@@ -41,6 +41,9 @@ class ModuleHarness {
   std::vector<Event> events;
   AceInitRecord* lastGlobal = nullptr;
   char comment[8192] = {};
+  // The initialisation record as handed over; filled with 0xCC right after, so that a library
+  // that reads it later instead of its own copy fails.
+  AceInitRecord initRecord{};
 
   // Events of one callback kind and type.
   std::vector<Event> Of(char callback, int type) const;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ModuleHarness.h"
+#include "ModuleSupport.h"
 #include "TestArchive.h"
 #include "platform/acelib/core/Crc32.h"
 
@@ -23,68 +24,13 @@ using acetest::ToBytes;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/acelib-test-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string Text(const std::string& path) {
-  const Bytes b = acetest::ReadFile(path);
-  return std::string(b.begin(), b.end());
-}
-
-// Every path below root, relative, folders with a trailing slash.
-std::set<std::string> Tree(const std::string& root) {
-  std::set<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
-    if (it->is_directory() && !it->is_symlink()) rel += "/";
-    out.insert(rel);
-  }
-  return out;
-}
-
-Entry File(const std::string& name, const std::string& content) {
-  Entry e;
-  e.name = name;
-  e.data = ToBytes(content);
-  return e;
-}
-
-Entry Folder(const std::string& name) {
-  Entry e;
-  e.name = name;
-  e.directory = true;
-  return e;
-}
-
-Entry Compressed(const std::string& name, const std::string& content, int method = 2) {
-  Entry e = File(name, content);
-  e.method = method;
-  acetest::StreamWriter s;
-  s.Literals(e.data);
-  e.packed = s.Finish();
-  return e;
-}
-
-std::string Build(const TempDir& dir, const std::string& base, const std::vector<Entry>& entries,
-                  const acetest::ArchiveOptions& options = {}) {
-  return acetest::WriteVolumes(dir.Path(), base, acetest::BuildArchive(entries, options));
-}
+using acetest::Build;
+using acetest::Compressed;
+using acetest::File;
+using acetest::Folder;
+using acetest::TempDir;
+using acetest::Text;
+using acetest::Tree;
 
 class ModuleTest : public ::testing::Test {
  protected:
@@ -95,7 +41,7 @@ class ModuleTest : public ::testing::Test {
   TempDir tmp;
 };
 
-bool HasSamples() { return fs::exists(std::string(ACE_SAMPLES_DIR) + "/MANIFEST.md"); }
+using acetest::HasSamples;
 
 std::map<std::string, std::string> Manifest(const std::string& archive) {
   std::map<std::string, std::string> out;
@@ -140,7 +86,7 @@ TEST_F(ModuleTest, HostileSamplesWriteNothingOutside) {
     std::set<std::string> files;     // what may be extracted
     std::vector<int> archiveErrors;  // one of these is reported, or none
     const char* refusedEntry;        // reported with 588, or null
-    const char* badCrcEntry;         // reported with a failed checksum, or null
+    const char* badCrcEntry;         // reported with a failed checksum, or null: none is
   };
   const Case cases[] = {
       {"unace1_dirtraversal1.ace", {}, {552, 556}, nullptr, nullptr},
@@ -148,7 +94,7 @@ TEST_F(ModuleTest, HostileSamplesWriteNothingOutside) {
       {"ridter_cve-2018-20250_1.rar.ace", {"Users/vs/Desktop/demo1.txt"}, {}, "c:\\c:\\c2\\demo123\\demo2.txt", nullptr},
       {"unace1_out_of_bounds.ace", {}, {552, 556, 559}, nullptr, nullptr},
       {"sc_Ace.stored.ace", {}, {556, 559}, nullptr, nullptr},
-      {"trunc_onefile_half.ace", {}, {552}, nullptr, "CHANGES.LOG"},
+      {"trunc_onefile_half.ace", {}, {552}, nullptr, nullptr},  // cut short: the archive error alone
       {"bitflip_method2.ace", {"Tect.txt.txt", "jpg/test.jpg"}, {}, nullptr, "exe\\test.exe"},
   };
   const bool traversalBefore = fs::exists("/tmp/unace-dir-traversal");
@@ -183,6 +129,8 @@ TEST_F(ModuleTest, HostileSamplesWriteNothingOutside) {
       bool seen = false;
       for (const Event& e : lib.Of('s', ACE_RECORD_CRC_CHECK)) seen |= e.name == c.badCrcEntry && e.done == 0;
       EXPECT_TRUE(seen);
+    } else {
+      for (const Event& e : lib.Of('s', ACE_RECORD_CRC_CHECK)) EXPECT_EQ(e.done, 1u) << e.name;
     }
   }
 }
@@ -195,10 +143,14 @@ TEST_F(ModuleTest, MissingLastVolumeEndsTheRunWithAnArchiveError) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].code, ACE_ERROR_OPENARCHIVEREAD);
   EXPECT_EQ(errors[0].name, dir + "multivolume.c01");
-  const auto crc = lib.Of('s', ACE_RECORD_CRC_CHECK);
-  ASSERT_FALSE(crc.empty());
-  EXPECT_EQ(crc.back().done, 0u);  // the entry that continues into the missing volume
-  EXPECT_FALSE(fs::exists(tmp / ("out/" + crc.back().name)));
+  // The entry that continues into the missing volume gets that one report, no checksum report.
+  const auto started = lib.Of('s', ACE_RECORD_ARCHIVED_ENTRY);
+  ASSERT_FALSE(started.empty());
+  for (const Event& e : lib.Of('s', ACE_RECORD_CRC_CHECK)) {
+    EXPECT_EQ(e.done, 1u) << e.name;
+    EXPECT_NE(e.name, started.back().name);
+  }
+  EXPECT_FALSE(fs::exists(tmp / ("out/" + started.back().name)));
   EXPECT_EQ(lib.events.back().callback, 'e');  // nothing after the error
 }
 
@@ -546,6 +498,11 @@ TEST_F(ModuleTest, EntryListsSelectEntriesAndFolders) {
       {"a/two.txt\nB.TXT", "", {"a/", "a/two.txt", "b.txt"}, 0},
       {"", "a", {"b.txt", "c.txt"}, 0},
       {"a", "a\\one.txt", {"a/", "a/two.txt"}, 0},
+      // A folder named with a trailing separator, either kind.
+      {"a\\", "", {"a/", "a/one.txt", "a/two.txt"}, 0},
+      {"a/;c.txt", "", {"a/", "a/one.txt", "a/two.txt", "c.txt"}, 0},
+      {"", "A/", {"b.txt", "c.txt"}, 0},
+      {"/", "", {}, ACE_ERROR_NOFILES},
       {"nothing.txt", "", {}, ACE_ERROR_NOFILES},
   };
   for (const Case& c : cases) {

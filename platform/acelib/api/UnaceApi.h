@@ -6,6 +6,14 @@
 
 #include <stdint.h>
 
+/* The calling convention of Windows DLLs, for the entry points and the callbacks; it only
+ * differs from the default on 32-bit Windows. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define ACE_CALL __stdcall
+#else
+#define ACE_CALL
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -50,6 +58,7 @@ enum {
   ACE_ERROR_EXTRACTSPACE = 587,
   ACE_ERROR_CREATION = 588,
 
+  ACE_REQUEST_CHANGEVOLUME = 768, /* type 1: the archive given is a later volume; the record names the first */
   ACE_REQUEST_OVERWRITE = 832,
   ACE_REQUEST_PASSWORD = 835,
   ACE_REQUEST_OVERWRITE_READONLY = 836,
@@ -64,7 +73,7 @@ enum {
 enum { ACE_RESULT_OK = 0, ACE_RESULT_BAD_RECORD = 1, ACE_RESULT_CANCELLED = 255 };
 
 typedef union AceCallbackRecord AceCallbackRecord;
-typedef int32_t (*AceCallback)(AceCallbackRecord* record);
+typedef int32_t(ACE_CALL* AceCallback)(AceCallbackRecord* record);
 
 /* The initialisation record (320 bytes); the library keeps a copy as its global data
  * and hands a pointer to that copy back in every callback. */
@@ -223,17 +232,17 @@ typedef struct AceReadArchiveRecord {
   uint8_t Reserved4[60];       /*  4 */
 } AceReadArchiveRecord;
 
-int32_t ACEInitDll(AceInitRecord* init);
-int32_t ACEReadArchiveData(const char* archive, AceReadArchiveRecord* data);
-int32_t ACEList(const char* archive, AceListRecord* list);
-int32_t ACETest(const char* archive, AceTestRecord* test);
-int32_t ACEExtract(const char* archive, AceExtractRecord* extract);
+int32_t ACE_CALL ACEInitDll(AceInitRecord* init);
+int32_t ACE_CALL ACEReadArchiveData(const char* archive, AceReadArchiveRecord* data);
+int32_t ACE_CALL ACEList(const char* archive, AceListRecord* list);
+int32_t ACE_CALL ACETest(const char* archive, AceTestRecord* test);
+int32_t ACE_CALL ACEExtract(const char* archive, AceExtractRecord* extract);
 
-typedef int32_t (*AceInitDllFn)(AceInitRecord*);
-typedef int32_t (*AceReadArchiveDataFn)(const char*, AceReadArchiveRecord*);
-typedef int32_t (*AceListFn)(const char*, AceListRecord*);
-typedef int32_t (*AceTestFn)(const char*, AceTestRecord*);
-typedef int32_t (*AceExtractFn)(const char*, AceExtractRecord*);
+typedef int32_t(ACE_CALL* AceInitDllFn)(AceInitRecord*);
+typedef int32_t(ACE_CALL* AceReadArchiveDataFn)(const char*, AceReadArchiveRecord*);
+typedef int32_t(ACE_CALL* AceListFn)(const char*, AceListRecord*);
+typedef int32_t(ACE_CALL* AceTestFn)(const char*, AceTestRecord*);
+typedef int32_t(ACE_CALL* AceExtractFn)(const char*, AceExtractRecord*);
 
 #ifdef __cplusplus
 }

@@ -28,12 +28,15 @@ struct Cancelled {};
 class VolumeEvents final : public ArchiveReader::Events {
  public:
   explicit VolumeEvents(Listener& l) : listener_(l) {}
+  void Attach(const ArchiveReader* reader) { reader_ = reader; }
+  // Called once the volume's main header is the reader's.
   void VolumeStarted(unsigned index, const std::string& name) override {
-    if (listener_.VolumeStart(index, name) == Answer::kCancel) throw Cancelled{};
+    if (listener_.VolumeOpened(index, name, reader_->Main()) == Answer::kCancel) throw Cancelled{};
   }
 
  private:
   Listener& listener_;
+  const ArchiveReader* reader_ = nullptr;
 };
 
 // Packed bytes of the current entry, decrypted when a password applies.
@@ -125,28 +128,55 @@ bool SameName(const std::string& a, const std::string& b, size_t n) {
   return true;
 }
 
-// A pattern names the entry itself or a folder above it.
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A pattern names the entry itself or a folder above it; a trailing separator names the
+// folder all the same.
 bool Matches(const std::vector<std::string>& patterns, const std::string& name) {
-  for (const std::string& p : patterns) {
-    if (p.size() > name.size()) continue;
-    if (!SameName(p, name, p.size())) continue;
-    if (p.size() == name.size() || name[p.size()] == '\\' || name[p.size()] == '/') return true;
+  for (const std::string& pattern : patterns) {
+    size_t n = pattern.size();
+    while (n > 0 && IsSeparator(pattern[n - 1])) --n;
+    if (n == 0 || n > name.size()) continue;
+    if (!SameName(pattern, name, n)) continue;
+    if (n == name.size() || IsSeparator(name[n])) return true;
   }
   return false;
+}
+
+int CreationCode(FsProblem problem) {
+  return problem == FsProblem::kNotDirectory || problem == FsProblem::kIsDirectory ? code::kCreationNameInUse
+                                                                                   : code::kCreation;
+}
+
+bool TargetRefuses(FsProblem problem) {
+  return problem == FsProblem::kNoSpace || problem == FsProblem::kWriteProtected;
 }
 
 class Runner {
  public:
   Runner(const VolumeOpener& volumes, const RunOptions& options, Listener& listener)
-      : options_(options), listener_(listener), events_(listener), reader_(volumes, &events_) {}
+      : options_(options),
+        listener_(listener),
+        events_(listener),
+        reader_(volumes, &events_),
+        password_(options.password),
+        passwordGiven_(!options.password.empty()) {
+    events_.Attach(&reader_);
+  }
 
   int Go();
 
  private:
-  enum class Outcome { kDone, kFatal };
+  // kStopped: the target cannot take more; the run ends with stopCode_.
+  enum class Outcome { kDone, kFatal, kStopped };
   Outcome ProcessEntry(const FileHeader& h);
+  Outcome ExtractFile(const FileHeader& h, const std::vector<std::string>& parts);
+  Outcome Skip(const FileHeader& h);
+  Outcome Refused(int code, FsProblem problem, const FileHeader& h);
+  Answer ObtainPassword(const FileHeader& h);
   void DiscardDecode(const FileHeader& h);
   Outcome Decode(const FileHeader& h, const std::string* password, PendingFile* file, bool* ok);
+  Outcome Current() const { return fatal_ ? Outcome::kFatal : Outcome::kDone; }
   void Ask(Answer a) {
     if (a == Answer::kCancel) throw Cancelled{};
   }
@@ -160,6 +190,11 @@ class Runner {
   bool solid_ = false;
   int selected_ = 0;
   std::optional<ArchiveError> fatal_;
+  int stopCode_ = 0;
+  // The run's password: the one it was given, else the last one the listener supplied. It
+  // serves every later entry, the ones skipped in a solid archive included.
+  std::string password_;
+  bool passwordGiven_;
 };
 
 int Runner::Go() {
@@ -183,9 +218,14 @@ int Runner::Go() {
         listener_.ArchiveError(static_cast<int>(e.Fault()), e.Volume());
         return static_cast<int>(e.Fault());
       }
-      if (ProcessEntry(h) == Outcome::kFatal) {
-        listener_.ArchiveError(static_cast<int>(fatal_->Fault()), fatal_->Volume());
-        return static_cast<int>(fatal_->Fault());
+      switch (ProcessEntry(h)) {
+        case Outcome::kDone:
+          break;
+        case Outcome::kFatal:
+          listener_.ArchiveError(static_cast<int>(fatal_->Fault()), fatal_->Volume());
+          return static_cast<int>(fatal_->Fault());
+        case Outcome::kStopped:
+          return stopCode_;
       }
     }
     if (selected_ == 0 && !options_.include.empty()) {
@@ -222,18 +262,41 @@ Runner::Outcome Runner::Decode(const FileHeader& h, const std::string* password,
     fatal_ = e;
   }
   if (file && sink.WriteFailed()) {
-    Ask(listener_.EntryError(file->OutOfSpace() ? code::kExtractSpace : code::kWrite, h));
+    if (TargetRefuses(file->Problem())) return Refused(code::kCreation, file->Problem(), h);
+    Ask(listener_.EntryError(code::kWrite, h));
+  } else if (fatal_) {
+    // The entry was cut short by the archive itself (a missing or damaged volume): that
+    // error is the one report, not a checksum.
   } else if (options_.operation != Operation::kAnalyse) {
     Ask(listener_.CrcChecked(h, *ok));
   }
-  return fatal_ ? Outcome::kFatal : Outcome::kDone;
+  return Current();
+}
+
+// The target cannot take more: reported once, and the run ends instead of failing every entry
+// that follows.
+Runner::Outcome Runner::Refused(int code, FsProblem problem, const FileHeader& h) {
+  stopCode_ = problem == FsProblem::kNoSpace ? code::kExtractSpace : code;
+  Ask(listener_.EntryError(stopCode_, h));
+  return Outcome::kStopped;
+}
+
+Answer Runner::ObtainPassword(const FileHeader& h) {
+  std::string supplied;
+  const Answer a = listener_.AskEncrypted(h, &supplied);
+  Ask(a);
+  if (!supplied.empty()) password_ = supplied;
+  return a;
 }
 
 // Entries that are not extracted still feed the history of a solid archive.
 void Runner::DiscardDecode(const FileHeader& h) {
   if (!solid_ || !(h.flags & fileflag::kSolid) || h.size == 0 || h.method > 2) return;
-  if (h.Encrypted() && options_.password.empty()) return;
-  EntryInput input(reader_, h.Encrypted() ? &options_.password : nullptr);
+  // Without a password so far, the listener is asked for this entry's: the later entries
+  // need its history.
+  if (h.Encrypted() && password_.empty()) ObtainPassword(h);
+  if (h.Encrypted() && password_.empty()) return;
+  EntryInput input(reader_, h.Encrypted() ? &password_ : nullptr);
   EntrySink sink(h, nullptr, nullptr);
   MemberInfo info{h.method, h.DictCode(), h.size, true};
   try {
@@ -244,22 +307,22 @@ void Runner::DiscardDecode(const FileHeader& h) {
   }
 }
 
+// Whatever the reason an entry is not written, this is its one way past.
+Runner::Outcome Runner::Skip(const FileHeader& h) {
+  DiscardDecode(h);
+  return Current();
+}
+
 Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
   const bool selected = (options_.include.empty() || Matches(options_.include, h.name)) &&
                         !Matches(options_.exclude, h.name);
-  if (!selected) {
-    DiscardDecode(h);
-    return fatal_ ? Outcome::kFatal : Outcome::kDone;
-  }
+  if (!selected) return Skip(h);
   ++selected_;
   const Answer start = listener_.EntryStart(h);
   Ask(start);
   const Operation op = options_.operation;
   if (op == Operation::kList) return Outcome::kDone;
-  if (start == Answer::kNo) {
-    DiscardDecode(h);
-    return fatal_ ? Outcome::kFatal : Outcome::kDone;
-  }
+  if (start == Answer::kNo) return Skip(h);
 
   std::vector<std::string> parts;
   if (op == Operation::kExtract) {
@@ -267,8 +330,7 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
     parts = SplitEntryName(h.name, &why);
     if (why != NameProblem::kNone) {
       Ask(listener_.EntryError(code::kCreation, h));
-      DiscardDecode(h);
-      return fatal_ ? Outcome::kFatal : Outcome::kDone;
+      return Skip(h);
     }
   }
 
@@ -276,10 +338,13 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
     if (op == Operation::kExtract && !options_.withoutPaths) {
       FsProblem problem;
       const int fd = out_.OpenFolder(parts, parts.size(), &problem);
-      if (fd < 0)
-        Ask(listener_.EntryError(problem == FsProblem::kNotDirectory ? code::kCreationNameInUse : code::kCreation, h));
-      else
+      if (fd >= 0) {
         ::close(fd);
+      } else if (TargetRefuses(problem)) {
+        return Refused(code::kCreation, problem, h);
+      } else {
+        Ask(listener_.EntryError(CreationCode(problem), h));
+      }
     }
     return Outcome::kDone;
   }
@@ -289,30 +354,23 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
     return Outcome::kDone;
   }
 
-  std::string password = options_.password;
-  if (h.Encrypted()) {
-    const Answer a = listener_.AskEncrypted(h, &password);
-    Ask(a);
-    if (a == Answer::kNo) {
-      DiscardDecode(h);
-      return fatal_ ? Outcome::kFatal : Outcome::kDone;
-    }
-  }
-  const std::string* key = h.Encrypted() ? &password : nullptr;
-
+  if (h.Encrypted() && !passwordGiven_ && ObtainPassword(h) == Answer::kNo) return Skip(h);
   if (op != Operation::kExtract) {
     bool ok;
-    return Decode(h, key, nullptr, &ok);
+    return Decode(h, h.Encrypted() ? &password_ : nullptr, nullptr, &ok);
   }
+  return ExtractFile(h, parts);
+}
 
+Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::string>& parts) {
   FsProblem problem;
   const std::vector<std::string> path =
       options_.withoutPaths ? std::vector<std::string>{parts.back()} : parts;
   const int dirFd = out_.OpenFolder(path, path.size() - 1, &problem);
   if (dirFd < 0) {
-    Ask(listener_.EntryError(problem == FsProblem::kNotDirectory ? code::kCreationNameInUse : code::kCreation, h));
-    DiscardDecode(h);
-    return fatal_ ? Outcome::kFatal : Outcome::kDone;
+    if (TargetRefuses(problem)) return Refused(code::kCreation, problem, h);
+    Ask(listener_.EntryError(CreationCode(problem), h));
+    return Skip(h);
   }
   PendingFile file;
   const std::string& leaf = path.back();
@@ -320,34 +378,38 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
   if (existing == Existing::kDirectory) {
     ::close(dirFd);
     Ask(listener_.EntryError(code::kCreationNameInUse, h));
-    DiscardDecode(h);
-    return fatal_ ? Outcome::kFatal : Outcome::kDone;
+    return Skip(h);
   }
   if (existing != Existing::kNone) {
     const Answer a = listener_.AskExists(h, existing == Existing::kReadOnlyFile);
     if (a != Answer::kYes) {
       ::close(dirFd);
       Ask(a);
-      DiscardDecode(h);
-      return fatal_ ? Outcome::kFatal : Outcome::kDone;
+      return Skip(h);
     }
   }
   if (!file.Create(dirFd, leaf)) {
+    if (TargetRefuses(file.Problem())) return Refused(code::kCreation, file.Problem(), h);
     Ask(listener_.EntryError(code::kOpenWrite, h));
-    DiscardDecode(h);
-    return fatal_ ? Outcome::kFatal : Outcome::kDone;
+    return Skip(h);
   }
   bool ok = false;
   Outcome outcome;
   try {
-    outcome = Decode(h, key, &file, &ok);
+    outcome = Decode(h, h.Encrypted() ? &password_ : nullptr, &file, &ok);
   } catch (...) {
     file.Discard();
     throw;
   }
+  if (outcome == Outcome::kStopped) {
+    file.Discard();
+    return outcome;
+  }
   if (ok) {
-    if (!file.Commit(h.time, (h.attributes & kAttrReadOnly) != 0, &problem))
+    if (!file.Commit(h.time, (h.attributes & kAttrReadOnly) != 0, &problem)) {
+      if (TargetRefuses(problem)) return Refused(code::kCreation, problem, h);
       Ask(listener_.EntryError(problem == FsProblem::kIsDirectory ? code::kCreationNameInUse : code::kWrite, h));
+    }
   } else {
     file.Discard();
   }

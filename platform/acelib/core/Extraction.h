@@ -43,14 +43,21 @@ class Listener {
  public:
   virtual ~Listener() = default;
   virtual Answer VolumeStart(unsigned index, const std::string& volume) = 0;
+  // The same, with the volume's main header; by default only the above.
+  virtual Answer VolumeOpened(unsigned index, const std::string& volume, const MainHeader& main) {
+    static_cast<void>(main);
+    return VolumeStart(index, volume);
+  }
   virtual Answer EntryStart(const FileHeader& entry) = 0;
   virtual Answer Progress(const FileHeader& entry, uint64_t done, uint64_t total) = 0;
   virtual Answer CrcChecked(const FileHeader& entry, bool ok) = 0;
-  // Answer kYes with *password filled to decrypt.
+  // Fill *password (empty on entry) to decrypt; it serves the later entries too. Answer kNo
+  // skips the entry, whose data in a solid archive is still decoded with the password.
   virtual Answer AskEncrypted(const FileHeader& entry, std::string* password) = 0;
   virtual Answer AskExists(const FileHeader& entry, bool readOnly) = 0;
   virtual Answer GlobalError(int code) = 0;
   virtual Answer ArchiveError(int code, const std::string& volume) = 0;
+  // 587 (target full) and 588 from a read-only target end the run after this report.
   virtual Answer EntryError(int code, const FileHeader& entry) = 0;
   virtual Answer RealFileError(int code, const std::string& name) = 0;
 };
@@ -61,7 +68,7 @@ struct RunOptions {
   std::vector<std::string> include;      // entry names or folders; empty = all
   std::vector<std::string> exclude;
   bool withoutPaths = false;             // extract every file into the folder itself
-  std::string password;                  // used for encrypted entries when non-empty
+  std::string password;                  // used for encrypted entries without asking when non-empty
 };
 
 // Splits a list of names separated by line breaks or ';' (the form the extraction

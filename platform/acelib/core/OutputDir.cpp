@@ -1,18 +1,37 @@
 #include "platform/acelib/core/OutputDir.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <random>
 
+#include "platform/acelib/core/PartialFiles.h"
+
 namespace ace {
 namespace {
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// A target that cannot take more is told apart from a problem of one entry: the run ends on it.
+FsProblem FromErrno(int error, FsProblem otherwise) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return FsProblem::kNoSpace;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return FsProblem::kWriteProtected;
+    default:
+      return otherwise;
+  }
+}
 
 FsProblem Classify(int dirFd, const std::string& name) {
   struct stat st;
@@ -36,6 +55,16 @@ bool MakeDirs(const std::string& path) {
 
 OutputDir::~OutputDir() {
   if (fd_ >= 0) ::close(fd_);
+  if (guarded_) partial::UnguardSignals();
+}
+
+void OutputDir::SweepOnce(int dirFd) {
+  struct stat st;
+  if (::fstat(dirFd, &st) != 0) return;
+  const std::pair<uint64_t, uint64_t> id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  if (std::find(swept_.begin(), swept_.end(), id) != swept_.end()) return;
+  swept_.push_back(id);
+  partial::SweepStale(dirFd);
 }
 
 bool OutputDir::Open(const std::string& path) {
@@ -44,10 +73,14 @@ bool OutputDir::Open(const std::string& path) {
   // below it is guarded.
   fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0 && errno == ENOENT && MakeDirs(p)) fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0 && !guarded_) {
+    partial::GuardSignals();
+    guarded_ = true;
+  }
   return fd_ >= 0;
 }
 
-int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) const {
+int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) {
   *problem = FsProblem::kNone;
   int fd = ::dup(fd_);
   if (fd < 0) {
@@ -59,7 +92,7 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
     int next = ::openat(fd, name.c_str(), kDirFlags);
     if (next < 0 && errno == ENOENT) {
       if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
-        *problem = FsProblem::kCreate;
+        *problem = FromErrno(errno, FsProblem::kCreate);
         ::close(fd);
         return -1;
       }
@@ -73,6 +106,7 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
     ::close(fd);
     fd = next;
   }
+  SweepOnce(fd);
   return fd;
 }
 
@@ -90,13 +124,23 @@ bool PendingFile::Create(int dirFd, std::string finalName) {
   dirFd_ = dirFd;
   finalName_ = std::move(finalName);
   static std::mt19937_64 rng{std::random_device{}()};
+  problem_ = FsProblem::kCreate;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.part", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-    tempName_ = ".acex" + std::string(suffix);
+    char name[32];
+    std::snprintf(name, sizeof name, ".acex.%012llx.part", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
+    tempName_ = name;
     fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
-    if (errno != EEXIST) break;
+    if (fd_ >= 0) {
+      // Held while this process lives: a later run's sweep leaves the file alone until then.
+      ::flock(fd_, LOCK_EX | LOCK_NB);
+      slot_ = partial::Remember(dirFd_, tempName_.c_str());
+      problem_ = FsProblem::kNone;
+      return true;
+    }
+    if (errno != EEXIST) {
+      problem_ = FromErrno(errno, FsProblem::kCreate);
+      break;
+    }
   }
   tempName_.clear();
   return false;
@@ -107,7 +151,7 @@ bool PendingFile::Write(const uint8_t* data, size_t size) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      outOfSpace_ = errno == ENOSPC || errno == EDQUOT;
+      problem_ = FromErrno(errno, FsProblem::kWrite);
       return false;
     }
     data += n;
@@ -129,15 +173,19 @@ bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!closed) {
-    *problem = FsProblem::kWrite;
+    *problem = problem_ = FromErrno(errno, FsProblem::kWrite);
     Discard();
     return false;
   }
   if (::renameat(dirFd_, tempName_.c_str(), dirFd_, finalName_.c_str()) != 0) {
-    *problem = (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) ? FsProblem::kIsDirectory : FsProblem::kCreate;
+    *problem = problem_ = (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)
+                              ? FsProblem::kIsDirectory
+                              : FromErrno(errno, FsProblem::kCreate);
     Discard();
     return false;
   }
+  partial::Forget(slot_);
+  slot_ = -1;
   tempName_.clear();
   ::close(dirFd_);
   dirFd_ = -1;
@@ -147,6 +195,8 @@ bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
 void PendingFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  partial::Forget(slot_);
+  slot_ = -1;
   if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
   tempName_.clear();
   if (dirFd_ >= 0) ::close(dirFd_);

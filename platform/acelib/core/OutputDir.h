@@ -1,12 +1,14 @@
 // Writing entries under the extraction folder without ever leaving it: every path is
 // walked component by component from a folder descriptor, symbolic links are never
 // followed, and files are written under a temporary name and renamed into place only
-// when complete.
+// when complete. Partial files go when a termination signal ends the process during a run,
+// and those that a killed process left behind go when a later run writes to their folder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ace {
@@ -16,8 +18,10 @@ enum class FsProblem {
   kSymlink,        // a component is a symbolic link
   kNotDirectory,   // a component exists and is not a folder
   kIsDirectory,    // the file's name is taken by a folder
-  kCreate,         // creating failed (permissions, space, ...)
-  kWrite,          // writing failed
+  kCreate,         // creating failed for another reason
+  kWrite,          // writing failed for another reason
+  kNoSpace,        // the target is full (disk or quota)
+  kWriteProtected, // the target refuses writing (read-only, no permission)
 };
 
 class OutputDir {
@@ -27,17 +31,22 @@ class OutputDir {
   OutputDir(const OutputDir&) = delete;
   OutputDir& operator=(const OutputDir&) = delete;
 
-  // Opens the extraction folder, creating it (and its parents) when missing.
+  // Opens the extraction folder, creating it (and its parents) when missing. From here until
+  // the OutputDir goes, a termination signal removes the partial files first.
   bool Open(const std::string& path);
 
   // Opens the folder made of parts[0..count), creating missing folders. Returns a
   // descriptor the caller closes, or -1 with *problem set.
-  int OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) const;
+  int OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem);
 
   int Fd() const { return fd_; }
 
  private:
+  void SweepOnce(int dirFd);
+
   int fd_ = -1;
+  bool guarded_ = false;
+  std::vector<std::pair<uint64_t, uint64_t>> swept_;  // device and inode of folders swept
 };
 
 enum class Existing { kNone, kFile, kReadOnlyFile, kDirectory };
@@ -56,8 +65,9 @@ class PendingFile {
   // Takes ownership of dirFd.
   bool Create(int dirFd, std::string finalName);
   bool Write(const uint8_t* data, size_t size);
-  // After a failed Write: whether the disk was full.
-  bool OutOfSpace() const { return outOfSpace_; }
+  // After a failed Create, Write or Commit: why.
+  FsProblem Problem() const { return problem_; }
+  bool OutOfSpace() const { return problem_ == FsProblem::kNoSpace; }
   // Sets time and permissions and renames over finalName.
   bool Commit(uint32_t dosTime, bool readOnly, FsProblem* problem);
   void Discard();
@@ -67,7 +77,8 @@ class PendingFile {
   int fd_ = -1;
   std::string tempName_;
   std::string finalName_;
-  bool outOfSpace_ = false;
+  int slot_ = -1;
+  FsProblem problem_ = FsProblem::kNone;
 };
 
 // Seconds since the epoch for an MS-DOS date and time in local time; invalid fields

@@ -1,6 +1,5 @@
 #include "platform/acelib/core/Volumes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "platform/acelib/core/Errors.h"
+#include "platform/files/FileIo.h"
 
 namespace ace {
 namespace {
@@ -18,17 +18,9 @@ class FileVolume final : public VolumeFile {
   ~FileVolume() override { ::close(fd_); }
 
   size_t ReadAt(uint64_t offset, uint8_t* dst, size_t size) override {
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pread(fd_, dst + done, size - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw ArchiveError(ArchiveFault::kRead, name_, "read failed");
-      }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
-    }
-    return done;
+    const int64_t n = platform::ReadAt(fd_, dst, size, offset);
+    if (n < 0) throw ArchiveError(ArchiveFault::kRead, name_, "read failed");
+    return static_cast<size_t>(n);
   }
   uint64_t Size() const override { return size_; }
 
@@ -55,7 +47,7 @@ class MemoryFile final : public VolumeFile {
 };
 
 std::unique_ptr<VolumeFile> OpenFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenForReading(path);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -81,6 +73,12 @@ std::string VolumeName(const std::string& first, unsigned index, bool upperCase)
   // Past .c99 the number takes the whole extension (.100, .101, ...).
   if (n >= 100) return base + "." + digits;
   return base + (upperCase ? ".C" : ".c") + digits;
+}
+
+std::string FirstVolumeName(const std::string& later) {
+  const std::string base = WithoutExtension(later);
+  const bool upper = later.size() > base.size() + 1 && later[base.size() + 1] == 'C';
+  return base + (upper ? ".ACE" : ".ace");
 }
 
 VolumeOpener FileVolumes(std::string firstPath) {

@@ -27,6 +27,10 @@ using VolumeOpener = std::function<std::unique_ptr<VolumeFile>(unsigned index, s
 // (.c100 and on past .c99). upperCase gives .C00.
 std::string VolumeName(const std::string& first, unsigned index, bool upperCase);
 
+// The first volume's name for a later one: its extension replaced by .ace (.ACE when the
+// later one's is upper case).
+std::string FirstVolumeName(const std::string& later);
+
 // Volumes from the file system, starting at the given first volume.
 VolumeOpener FileVolumes(std::string firstPath);
 

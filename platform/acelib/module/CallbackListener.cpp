@@ -64,8 +64,12 @@ void CallbackListener::SetEntry(const ace::FileHeader& h) {
 }
 
 ace::Answer CallbackListener::VolumeStart(unsigned index, const std::string& volume) {
+  return VolumeOpened(index, volume, ace::MainHeader{});
+}
+
+ace::Answer CallbackListener::VolumeOpened(unsigned index, const std::string& volume, const ace::MainHeader& main) {
   volume_ = volume;
-  FillArchive(archive_, volume_, nullptr, index);
+  FillArchive(archive_, volume_, &main, index);
   AceCallbackRecord r = Record(ACE_RECORD_ARCHIVE, ACE_STATE_STARTARCHIVE);
   r.Archive.ArchiveData = &archive_;
   return Call(global_->StateCallback, r, ace::Answer::kYes);
@@ -99,16 +103,24 @@ ace::Answer CallbackListener::CrcChecked(const ace::FileHeader&, bool ok) {
   return Call(global_->StateCallback, r, ace::Answer::kYes);
 }
 
-ace::Answer CallbackListener::AskEncrypted(const ace::FileHeader&, std::string* password) {
-  // A password given with the run is used without asking.
-  if (!password->empty()) return ace::Answer::kYes;
+ace::Answer CallbackListener::AskEncrypted(const ace::FileHeader& entry, std::string* password) {
+  SetEntry(entry);
   global_->DecryptPassword = nullptr;
   AceCallbackRecord r = Record(ACE_RECORD_ARCHIVED_ENTRY, ACE_REQUEST_PASSWORD);
   r.Entry.ArchiveData = &archive_;
   r.Entry.EntryData = &entry_;
   const ace::Answer a = Call(global_->RequestCallback, r, ace::Answer::kYes);
-  if (a == ace::Answer::kYes && global_->DecryptPassword) *password = global_->DecryptPassword;
+  // A password handed over with "no" still opens the history of a solid archive.
+  if (a != ace::Answer::kCancel && global_->DecryptPassword) *password = global_->DecryptPassword;
   return a;
+}
+
+ace::Answer CallbackListener::AskFirstVolume(const std::string& first) {
+  volume_ = first;
+  FillArchive(archive_, volume_, nullptr, 0);
+  AceCallbackRecord r = Record(ACE_RECORD_ARCHIVE, ACE_REQUEST_CHANGEVOLUME);
+  r.Archive.ArchiveData = &archive_;
+  return Call(global_->RequestCallback, r, ace::Answer::kYes);
 }
 
 ace::Answer CallbackListener::AskExists(const ace::FileHeader&, bool readOnly) {
@@ -149,7 +161,8 @@ ace::Answer CallbackListener::RealFileError(int code, const std::string& name) {
   return Call(global_->ErrorCallback, r, ace::Answer::kCancel);
 }
 
-int32_t ReadArchiveData(AceInitRecord* global, const char* archive, AceReadArchiveRecord* data) {
+int32_t ReadArchiveData(AceInitRecord* global, AceInitRecord* caller, const char* archive,
+                        AceReadArchiveRecord* data) {
   static AceArchiveData info;
   static std::string name;
   CallbackListener listener(global, ace::Operation::kList);
@@ -173,6 +186,8 @@ int32_t ReadArchiveData(AceInitRecord* global, const char* archive, AceReadArchi
     global->CommentBuffer[n] = '\0';
     global->CommentLength = static_cast<uint32_t>(n);
   }
+  // The caller reads the length from the record it handed over.
+  if (caller) caller->CommentLength = global->CommentLength;
   return ACE_RESULT_OK;
 }
 

@@ -13,6 +13,7 @@ class CallbackListener final : public ace::Listener {
   CallbackListener(AceInitRecord* global, ace::Operation operation);
 
   ace::Answer VolumeStart(unsigned index, const std::string& volume) override;
+  ace::Answer VolumeOpened(unsigned index, const std::string& volume, const ace::MainHeader& main) override;
   ace::Answer EntryStart(const ace::FileHeader& entry) override;
   ace::Answer Progress(const ace::FileHeader& entry, uint64_t done, uint64_t total) override;
   ace::Answer CrcChecked(const ace::FileHeader& entry, bool ok) override;
@@ -22,6 +23,8 @@ class CallbackListener final : public ace::Listener {
   ace::Answer ArchiveError(int code, const std::string& volume) override;
   ace::Answer EntryError(int code, const ace::FileHeader& entry) override;
   ace::Answer RealFileError(int code, const std::string& name) override;
+  // The archive given is a later volume: asks for the first one, named in the record.
+  ace::Answer AskFirstVolume(const std::string& first);
 
  private:
   void SetEntry(const ace::FileHeader& entry);
@@ -39,7 +42,9 @@ class CallbackListener final : public ace::Listener {
   uint64_t finishedBytes_ = 0;  // output of the entries before the current one
 };
 
-// Reads the first volume's main header (and comment) into the library's own record.
-int32_t ReadArchiveData(AceInitRecord* global, const char* archive, AceReadArchiveRecord* data);
+// Reads the first volume's main header (and comment) into the library's own record; the
+// comment's length also reaches the caller's initialisation record.
+int32_t ReadArchiveData(AceInitRecord* global, AceInitRecord* caller, const char* archive,
+                        AceReadArchiveRecord* data);
 
 }  // namespace acelib

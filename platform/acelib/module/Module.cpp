@@ -6,16 +6,36 @@
 
 #include "platform/acelib/api/UnaceApi.h"
 #include "platform/acelib/api/UnaceApiLayout.h"
+#include "platform/acelib/core/ArchiveReader.h"
+#include "platform/acelib/core/Errors.h"
 #include "platform/acelib/core/Extraction.h"
 #include "platform/acelib/module/CallbackListener.h"
 
+#ifdef _WIN32
+#define ACE_EXPORT extern "C"  // module/exports.def names the exports
+#else
 #define ACE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
-AceInitRecord g_global;  // the caller's record, kept as the library's global data
+AceInitRecord g_global;            // the caller's record, kept as the library's global data
+AceInitRecord* g_caller = nullptr;  // the record itself, which receives the comment's length
 
 const char* OrEmpty(const char* s) { return s ? s : ""; }
+
+// The first volume's name when archive is a later volume of a set, else empty.
+std::string FirstVolumeFor(const std::string& archive) {
+  ace::ArchiveReader reader(ace::FileVolumes(archive), nullptr);
+  try {
+    reader.Open();
+  } catch (const ace::ArchiveError&) {
+    return {};  // the run itself reports it
+  }
+  const ace::MainHeader& main = reader.Main();
+  if (!(main.flags & ace::mainflag::kMultiVolume) || main.volume == 0) return {};
+  return ace::FirstVolumeName(archive);
+}
 
 int RunGuarded(const char* archive, const ace::RunOptions& options) {
   acelib::CallbackListener listener(&g_global, options.operation);
@@ -24,7 +44,22 @@ int RunGuarded(const char* archive, const ace::RunOptions& options) {
       listener.ArchiveError(ACE_ERROR_OPENARCHIVEREAD, OrEmpty(archive));
       return ACE_ERROR_OPENARCHIVEREAD;
     }
-    return ace::Run(ace::FileVolumes(archive), options, listener);
+    std::string first = archive;
+    // Started on a later volume: the whole set is read from its first volume, which the caller
+    // is asked for by name; a first volume that is not there is reported by that name.
+    if (std::string named = FirstVolumeFor(first); !named.empty()) {
+      switch (listener.AskFirstVolume(named)) {
+        case ace::Answer::kYes:
+          first = std::move(named);
+          break;
+        case ace::Answer::kNo:
+          listener.ArchiveError(ACE_ERROR_OPENARCHIVEREAD, named);
+          return ACE_ERROR_OPENARCHIVEREAD;
+        case ace::Answer::kCancel:
+          return ACE_RESULT_CANCELLED;
+      }
+    }
+    return ace::Run(ace::FileVolumes(first), options, listener);
   } catch (const std::bad_alloc&) {
     listener.GlobalError(ACE_ERROR_MEMORY);
     return ACE_ERROR_MEMORY;
@@ -35,24 +70,25 @@ int RunGuarded(const char* archive, const ace::RunOptions& options) {
 
 }  // namespace
 
-ACE_EXPORT int32_t ACEInitDll(AceInitRecord* init) {
+ACE_EXPORT int32_t ACE_CALL ACEInitDll(AceInitRecord* init) {
   if (!init) return ACE_RESULT_BAD_RECORD;
   std::memcpy(&g_global, init, sizeof g_global);
+  g_caller = init;
   g_global.DecryptPassword = nullptr;
   g_global.CommentLength = 0;
   return ACE_RESULT_OK;
 }
 
-ACE_EXPORT int32_t ACEReadArchiveData(const char* archive, AceReadArchiveRecord* data) {
+ACE_EXPORT int32_t ACE_CALL ACEReadArchiveData(const char* archive, AceReadArchiveRecord* data) {
   if (!data) return ACE_RESULT_BAD_RECORD;
   try {
-    return acelib::ReadArchiveData(&g_global, OrEmpty(archive), data);
+    return acelib::ReadArchiveData(&g_global, g_caller, OrEmpty(archive), data);
   } catch (const std::exception&) {
     return ACE_ERROR_MEMORY;
   }
 }
 
-ACE_EXPORT int32_t ACEList(const char* archive, AceListRecord* list) {
+ACE_EXPORT int32_t ACE_CALL ACEList(const char* archive, AceListRecord* list) {
   ace::RunOptions options;
   options.operation = ace::Operation::kList;
   if (list) {
@@ -62,7 +98,7 @@ ACE_EXPORT int32_t ACEList(const char* archive, AceListRecord* list) {
   return RunGuarded(archive, options);
 }
 
-ACE_EXPORT int32_t ACETest(const char* archive, AceTestRecord* test) {
+ACE_EXPORT int32_t ACE_CALL ACETest(const char* archive, AceTestRecord* test) {
   ace::RunOptions options;
   options.operation = ace::Operation::kTest;
   if (test) {
@@ -73,7 +109,7 @@ ACE_EXPORT int32_t ACETest(const char* archive, AceTestRecord* test) {
   return RunGuarded(archive, options);
 }
 
-ACE_EXPORT int32_t ACEExtract(const char* archive, AceExtractRecord* extract) {
+ACE_EXPORT int32_t ACE_CALL ACEExtract(const char* archive, AceExtractRecord* extract) {
   if (!extract) return ACE_RESULT_BAD_RECORD;
   ace::RunOptions options;
   options.operation = ace::Operation::kExtract;
