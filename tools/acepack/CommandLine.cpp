@@ -6,7 +6,7 @@
 namespace acepack {
 
 const char* const kUsage =
-    "usage: acepack [options] ARCHIVE.ace FILE|FOLDER...\n"
+    "usage: acepack [options] [--] ARCHIVE.ace FILE|FOLDER...\n"
     "Writes an ACE archive. A file is stored under its own name, a folder's contents\n"
     "under paths relative to that folder.\n"
     "  -m0 .. -m5  compression: 0 store, 1 fastest, 2 fast, 3 normal (default), 4 good, 5 best\n"
@@ -17,9 +17,13 @@ const char* const kUsage =
     "  -c TEXT     main comment\n"
     "  -v SIZE     split into volumes of at most SIZE bytes (k, m: KiB, MiB):\n"
     "              NAME.ace, NAME.c00, NAME.c01, ...\n"
-    "  -y          overwrite an existing archive\n"
-    "  -q          quiet: print nothing but errors\n"
-    "  -h          this help\n";
+    "  -p PASS     encrypt the files' data with the password PASS (also -pPASS,\n"
+    "              --password=PASS); only its first 50 bytes count\n"
+    "  -P          encrypt, asking for the password on the terminal (not echoed)\n"
+    "  -y          overwrite an existing archive and its volumes\n"
+    "  -q          quiet: print nothing but errors, and no progress line\n"
+    "  -h, --help  this help          --version  the version\n"
+    "  --          end of the options: names after it may start with '-'\n";
 
 namespace {
 
@@ -72,6 +76,28 @@ Command ParseCommandLine(std::span<const std::string> args) {
       optionsEnded = true;
       continue;
     }
+    if (a.starts_with("--")) {
+      const size_t eq = a.find('=');
+      const std::string name = a.substr(0, eq);
+      if (name == "--help" && eq == std::string::npos) {
+        c.help = true;
+      } else if (name == "--version" && eq == std::string::npos) {
+        c.version = true;
+      } else if (name == "--ask-password" && eq == std::string::npos) {
+        c.askPassword = true;
+      } else if (name == "--password") {
+        if (eq != std::string::npos)
+          c.options.password = a.substr(eq + 1);
+        else if (i + 1 < args.size())
+          c.options.password = args[++i];
+        else
+          throw UsageError("--password needs a value");
+        if (c.options.password.empty()) throw UsageError("the password must not be empty");
+      } else {
+        throw UsageError("unknown option " + a);
+      }
+      continue;
+    }
     // Options with a value take it attached (-d20) or as the next argument (-d 20).
     const auto value = [&](const std::string& option) -> std::string {
       if (a.size() > 2) return a.substr(2);
@@ -91,27 +117,30 @@ Command ParseCommandLine(std::span<const std::string> args) {
         break;
       case 'v': c.options.volumeSize = ParseSize(value("-v")); break;
       case 'c': c.options.comment = value("-c"); break;
+      case 'p':
+        c.options.password = value("-p");
+        if (c.options.password.empty()) throw UsageError("the password must not be empty");
+        break;
       case '2':
       case 's':
       case 'y':
       case 'q':
       case 'h':
+      case 'P':
         if (a.size() != 2) throw UsageError("unknown option " + a);
         if (a[1] == '2') c.options.blocked = true;
         if (a[1] == 's') c.options.solid = true;
         if (a[1] == 'y') c.options.overwrite = true;
         if (a[1] == 'q') c.quiet = true;
         if (a[1] == 'h') c.help = true;
+        if (a[1] == 'P') c.askPassword = true;
         break;
       default:
-        if (a == "--help") {
-          c.help = true;
-          break;
-        }
         throw UsageError("unknown option " + a);
     }
   }
-  if (c.help) return c;
+  if (c.help || c.version) return c;
+  if (c.askPassword && !c.options.password.empty()) throw UsageError("-p and -P exclude each other");
   if (positional.empty()) throw UsageError("no archive named");
   if (positional.size() < 2) throw UsageError("nothing to pack: name files or folders after the archive");
   c.archive = positional[0];

@@ -22,6 +22,8 @@ struct Command {
   std::vector<std::filesystem::path> inputs;
   bool quiet = false;
   bool help = false;
+  bool version = false;
+  bool askPassword = false;  // ask for the password on the terminal
 };
 
 // Parses the arguments after the program name. Throws UsageError.

@@ -24,6 +24,22 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Names the archive cannot hold, every one of them with the reason, so that a whole
+// payload can be put right at once.
+class NameError : public Error {
+ public:
+  struct Refusal {
+    std::string name;
+    std::string why;
+  };
+  explicit NameError(std::vector<Refusal> refused);
+  const std::vector<Refusal>& refused() const { return refused_; }
+
+ private:
+  static std::string Describe(const std::vector<Refusal>& refused);
+  std::vector<Refusal> refused_;
+};
+
 struct Entry {
   std::string name;  // relative path with '/' separators
   bool folder = false;

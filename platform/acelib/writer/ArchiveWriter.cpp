@@ -163,9 +163,15 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
   uint32_t newest = kDosTimeMin;
   uint64_t total = 0;
   uint64_t largest = 0;
+  std::vector<NameError::Refusal> refused;
   for (const Entry& e : entries) {
-    names.push_back(StoredName(e.name));
-    if (!seen.insert(names.back()).second) throw Error("the name \"" + e.name + "\" occurs twice");
+    if (std::string problem = NameProblem(e.name); !problem.empty()) {
+      refused.push_back({e.name, std::move(problem)});
+      names.emplace_back();
+    } else {
+      names.push_back(StoredName(e.name));
+      if (!seen.insert(names.back()).second) refused.push_back({e.name, "it occurs twice"});
+    }
     const uint64_t size = EntrySize(e);
     sizes.push_back(size);
     wide = wide || size > k32Bits;
@@ -173,6 +179,7 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     largest = std::max(largest, size);
     newest = std::max(newest, e.time);
   }
+  if (!refused.empty()) throw NameError(std::move(refused));
   // Matches cannot reach further back than the data goes, so a smaller window serves
   // small inputs just as well and saves the encoder's memory; the archive still states
   // the dictionary asked for.

@@ -12,10 +12,6 @@ namespace {
 // archive's home platform manage far less, so keep to a path length they handle.
 constexpr size_t kMaxNameLength = 1024;
 
-[[noreturn]] void Refuse(std::string_view name, std::string_view why) {
-  throw Error("cannot store the name \"" + std::string(name) + "\": " + std::string(why));
-}
-
 bool ReservedDeviceName(std::string_view component) {
   const std::string_view stem = component.substr(0, component.find('.'));
   std::string upper;
@@ -27,41 +23,53 @@ bool ReservedDeviceName(std::string_view component) {
          upper[3] <= '9';
 }
 
-void CheckComponent(std::string_view name, std::string_view c) {
-  if (c.empty()) Refuse(name, "it is absolute or has an empty path component");
-  if (c == "." || c == "..") Refuse(name, "'.' and '..' components are not allowed");
+std::string ComponentProblem(std::string_view c) {
+  if (c.empty()) return "it is absolute or has an empty path component";
+  if (c == "." || c == "..") return "'.' and '..' components are not allowed";
   for (char ch : c) {
     const auto u = static_cast<unsigned char>(ch);
-    if (u < 0x20 || u == 0x7F) Refuse(name, "it contains a control character");
+    if (u < 0x20 || u == 0x7F) return "it contains a control character";
     // Names are stored in the creating system's code page, which the archive does not
     // record: readers take such bytes for DOS characters (the original one extracts
     // "caf\xc3\xa9" as "caf\u251c\u00ae"), so only ASCII comes out as it went in.
-    if (u >= 0x80) Refuse(name, "only ASCII characters come out of an archive as they went in");
-    if (ch == '\\') Refuse(name, "a backslash is the format's path separator");
+    if (u >= 0x80) return "only ASCII characters come out of an archive as they went in";
+    if (ch == '\\') return "a backslash is the format's path separator";
     for (char bad : std::string_view(":<>\"|?*"))
-      if (ch == bad) Refuse(name, std::string("the character '") + bad + "' is not allowed in a file name");
+      if (ch == bad) return std::string("the character '") + bad + "' is not allowed in a file name";
   }
-  if (c.back() == ' ' || c.back() == '.') Refuse(name, "a path component cannot end in a space or a dot");
-  if (ReservedDeviceName(c)) Refuse(name, "it is a reserved device name");
+  if (c.back() == ' ' || c.back() == '.') return "a path component cannot end in a space or a dot";
+  if (ReservedDeviceName(c)) return "it is a reserved device name";
+  return {};
 }
 
 }  // namespace
 
-std::string StoredName(std::string_view name) {
-  if (name.empty()) Refuse(name, "it is empty");
-  if (name.size() > kMaxNameLength) Refuse(name, "it is longer than 1024 bytes");
-  std::string stored;
-  size_t start = 0;
-  while (true) {
+std::string NameProblem(std::string_view name) {
+  if (name.empty()) return "it is empty";
+  if (name.size() > kMaxNameLength) return "it is longer than 1024 bytes";
+  for (size_t start = 0;;) {
     const size_t slash = name.find('/', start);
-    const std::string_view component = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    CheckComponent(name, component);
-    stored.append(component);
-    if (slash == std::string_view::npos) break;
-    stored.push_back('\\');
+    const std::string problem = ComponentProblem(name.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    if (!problem.empty() || slash == std::string_view::npos) return problem;
     start = slash + 1;
   }
+}
+
+std::string StoredName(std::string_view name) {
+  const std::string problem = NameProblem(name);
+  if (!problem.empty()) throw NameError({{std::string(name), problem}});
+  std::string stored(name);
+  for (char& c : stored)
+    if (c == '/') c = '\\';
   return stored;
+}
+
+NameError::NameError(std::vector<Refusal> refused) : Error(Describe(refused)), refused_(std::move(refused)) {}
+
+std::string NameError::Describe(const std::vector<Refusal>& refused) {
+  std::string text = refused.size() == 1 ? "cannot store the name" : "cannot store these names";
+  for (const Refusal& r : refused) text += (refused.size() == 1 ? " \"" : "\n  \"") + r.name + "\": " + r.why;
+  return text;
 }
 
 }  // namespace ace::writer

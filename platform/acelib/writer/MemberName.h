@@ -13,4 +13,7 @@ namespace ace::writer {
 // name, or too long.
 std::string StoredName(std::string_view name);
 
+// Why the format cannot hold a name, empty when it can.
+std::string NameProblem(std::string_view name);
+
 }  // namespace ace::writer
