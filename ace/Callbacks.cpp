@@ -63,6 +63,7 @@ int32_t ErrorCallback(AceCallbackRecord* Record) {
   if (!Record) return ACE_ANSWER_CANCEL;
   const TAceErrorReport report = DescribeAceError(*Record, CurrentVolume);
   TkxUnace* unace = ActiveUnace;
+  if (report.Raise) ReportedCode = Record->Global.Code;
   if (report.Raise && unace && unace->OnError)
     unace->OnError(unace, Record->Global.Code, report.Filename, report.Event, report.Command, report.Status);
   return report.Answer;
@@ -104,6 +105,7 @@ int32_t StateCallback(AceCallbackRecord* Record) {
   const bool extracting = Record->Global.Operation == ACE_OP_EXTRACT;
   switch (Record->Type) {
     case ACE_RECORD_ARCHIVE:
+      if (code == ACE_STATE_STARTARCHIVE) VolumeStarted = true;
       if (code == ACE_STATE_STARTARCHIVE && extracting && ActiveUnace && ActiveUnace->OnChangeDisk) {
         CurrentVolume = VolumeName(Record->Archive.ArchiveData);
         ActiveUnace->OnChangeDisk(ActiveUnace, DiskCounter, DiskTotal, CurrentVolume);

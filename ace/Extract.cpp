@@ -93,10 +93,16 @@ bool TkxUnace::Extract() {
     RaiseError(0, archive, "Refused", TooLong("The archive name", archive));
   } else if (destination.size() > UnaceTextCapacity) {
     RaiseError(0, destination, "Refused", TooLong("The extraction folder", destination));
-  } else if (UnaceExtract(archive, destination) != 0) {
-    RaiseError(0, TarnAce::CurrentVolume, "Abort", "Extraction process abnormally terminated.");
   } else {
-    finished = true;
+    TarnAce::ReportedCode = 0;
+    TarnAce::VolumeStarted = false;
+    const int32_t result = UnaceExtract(archive, destination);
+    // A run ended mid-way by an error the library has just reported (a missing volume, a full
+    // or write-protected target) was reported once already, naming what it is about.
+    const bool reported = TarnAce::VolumeStarted && result == TarnAce::ReportedCode;
+    if (result != 0 && !reported)
+      RaiseError(0, TarnAce::CurrentVolume, "Abort", "Extraction process abnormally terminated.");
+    finished = result == 0;
   }
   if (OnCompleted) OnCompleted(this);
   TarnAce::AbortRequested = false;

@@ -16,6 +16,8 @@ std::string CurrentFile;
 int32_t DiskTotal = 0;
 int32_t DiskCounter = 1;
 bool AbortRequested = false;
+int32_t ReportedCode = 0;
+bool VolumeStarted = false;
 
 }  // namespace TarnAce
 

@@ -21,5 +21,10 @@ extern int32_t DiskTotal;
 extern int32_t DiskCounter;
 // Abort was asked for; the next state notification ends the extraction.
 extern bool AbortRequested;
+// The code of the last error report raised during the current extraction (0: none), and whether
+// a volume of it has started. A run that ends mid-way with the code just reported (a missing
+// volume, a full or write-protected target) gets no second report.
+extern int32_t ReportedCode;
+extern bool VolumeStarted;
 
 }  // namespace TarnAce
