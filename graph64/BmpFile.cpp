@@ -39,6 +39,8 @@ void TBitmap64::LoadBMP(const std::string& fileName) {
   // A negative height marks top-down rows; they are loaded the right way up.
   const bool topDown = storedHeight < 0;
   const int32_t height = topDown ? -storedHeight : storedHeight;
+  // A row the surface's pitch cannot address is a false header, whether or not rows follow it.
+  if (int64_t{BytesPerPixel} * width > INT32_MAX) Invalid(fileName);
 
   const uint64_t rowBytes = static_cast<uint64_t>(width) * n;
   const uint64_t stride = (rowBytes + 3) & ~uint64_t{3};

@@ -385,6 +385,9 @@ TEST_F(ImageFiles, HostileBmpRaisesAndChangesNothing) {
       {"image size smaller than the rows", g64test::Bmp(3, 2, 24, rows, 20)},
       {"no bits per pixel", g64test::Bmp(3, 2, 0, rows, 24)},
       {"bits per pixel beyond the rows", g64test::Bmp(3, 2, 64, rows, 0)},
+      // Without rows nothing is read, but the surface could not address such a row.
+      {"width near 2^31 and no rows", g64test::Bmp(INT32_MAX - 1, 0, 24, {}, 0)},
+      {"8-bit row wider than the surface's pitch", g64test::Bmp(0x40000000, 0, 8, {}, 0)},
   };
   for (const Case& c : cases) {
     TBitmap64 s(2, 3, 15);
@@ -438,9 +441,29 @@ TEST_F(ImageFiles, RawFileIsNotReadIntoOtherDepths) {
   }
 }
 
+TEST_F(ImageFiles, RawFileWithoutPixelsNeedsOnlyItsSizeFields) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    size_t length;  // of the file, header included
+  };
+  const Case cases[] = {{0, 0, 12}, {5, 0, 12}, {0, 7, 20}, {0, 0, 31}, {4, 0, 32}};
+  for (const Case& c : cases) {
+    Bytes file = RawFile(c.width, c.height, {});
+    file.resize(c.length);
+    TBitmap64 s(2, 3, 16);
+    EXPECT_NO_THROW(s.LoadRaw(Write("empty.raw", file))) << c.width << " x " << c.height << ", " << c.length;
+    EXPECT_EQ(s.Width, c.width);
+    EXPECT_EQ(s.Height, c.height);
+    EXPECT_EQ(s.Pitch, 2 * c.width);
+  }
+}
+
 TEST_F(ImageFiles, HostileRawFileRaisesAndChangesNothing) {
   Bytes shortHeader = RawFile(1, 1, {});
   shortHeader.resize(31);
+  Bytes cutFields = RawFile(0, 0, {});
+  cutFields.resize(11);
   struct Case {
     const char* what;
     Bytes file;
@@ -452,6 +475,8 @@ TEST_F(ImageFiles, HostileRawFileRaisesAndChangesNothing) {
       {"both negative", RawFile(-2, -2, Bytes(8, 0))},
       {"huge size", RawFile(INT32_MAX, INT32_MAX, Bytes(8, 0))},
       {"pixels one byte short", RawFile(2, 2, Bytes(7, 0))},
+      {"size fields cut short", cutFields},
+      {"width near 2^31 and no rows", RawFile(INT32_MAX - 1, 0, {})},
   };
   for (const Case& c : cases) {
     TBitmap64 s(2, 3, 16);
