@@ -42,7 +42,8 @@ void TForm1::DrawString(int32_t x, int32_t y, double weight, const char* text) {
 void TForm1::ComposeFrame() {
   TScreen64& screen = *ScreenSurface;
   const uint32_t background = screen.MakeColor(0, 0, 40);
-  screen.Clear(background);
+  // The frame artwork is drawn over everything at the end: only its open areas need clearing.
+  FillUncovered(screen, 0, 0, *FrameOverlay, background);
   HoverPhase += 0.01;
 
   if (ScreenState == MenuScreen) {

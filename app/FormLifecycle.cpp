@@ -157,6 +157,7 @@ void TForm1::FormCreate(TObject*) {
   FrameOverlay->LoadTGA(TempFiles[ScreenAsset]);
   FrameOverlay->TransparentColor = PureRed15;
   FrameOverlay->Transparent = true;
+  PrepareKeyRuns(*FrameOverlay);
 
   for (int k = 0; k < 16; ++k) {
     StarSprites[k] = std::make_unique<TBitmap64>(0, 0, 15);

@@ -185,6 +185,8 @@ void StartTextPage(int32_t n) {
       t += ParticleAngleStep;
     }
   }
+  // The page is added onto every frame until it has faded: only its lit runs need mixing.
+  PrepareKeyRuns(page);
 }
 
 void StepParticles(TBitmap64& screen) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "graph64/KeyRuns.h"
 #include "graph64/Lanes.h"
 #include "graph64/PlacedBlit.h"
 #include "graph64/graph64.h"
@@ -238,6 +239,18 @@ template <class T, template <class> class Op, class... Args>
 void MixPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, bool keyed, T key, bool lanes,
                    const Args&... args) {
   const g64::Mixer<T, Op> mix(args...);
+  if (keyed && g64::RunsApply(dest, source)) {
+    if (const g64::KeyRuns* runs = g64::CurrentKeyRuns(source, false)) {
+      // Inside a run no pixel is the key.
+      auto mixRuns = [&](auto lanesTag) {
+        g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs, [&](uint8_t* d, const uint8_t* s, int32_t n) {
+          g64::MixRow<T, false, decltype(lanesTag)::value>(d, s, n, key, mix);
+        });
+      };
+      lanes ? mixRuns(std::true_type{}) : mixRuns(std::false_type{});
+      return;
+    }
+  }
   auto walk = [&](auto keyedTag, auto lanesTag) {
     g64::WalkPlacedRows(dest, source, area, sizeof(T), [&](uint8_t* d, const uint8_t* s, int32_t n) {
       g64::MixRow<T, decltype(keyedTag)::value, decltype(lanesTag)::value>(d, s, n, key, mix);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graph64/KeyRuns.h"
 #include "graph64/Lanes.h"
 #include "graph64/PlacedBlit.h"
 #include "graph64/graph64.h"
@@ -25,6 +26,14 @@ void CopyPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& a
       std::memmove(d, s, static_cast<size_t>(n) * sizeof(T));
     });
     return;
+  }
+  if (g64::RunsApply(dest, source)) {
+    if (const g64::KeyRuns* runs = g64::CurrentKeyRuns(source, false)) {
+      g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        std::memcpy(d, s, static_cast<size_t>(n) * sizeof(T));
+      });
+      return;
+    }
   }
   // 2-byte pixels are keyed by the low 16 bits of the key, 4-byte ones by all 32.
   const T key = static_cast<T>(source.TransparentColor);

@@ -19,6 +19,8 @@ void PrepareBlock(TBitmap64& surface, int32_t width, int32_t height) {
     surface.SharedBits = false;
   }
   surface.SetSize(width, height);
+  // The same size keeps the block, whose pixels are about to be replaced.
+  surface.MarkChanged();
   surface.Pitch = surface.BytesPerPixel * surface.Width;
 }
 

@@ -78,8 +78,45 @@ void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
   const size_t sourceOffset = static_cast<size_t>(area.sourceX) * static_cast<size_t>(bytesPerPixel);
   for (int32_t i = 0; i < area.height; ++i) {
     uint8_t* d = dest.RowAddress(area.destY + i) + destOffset;
-    const uint8_t* s = source.RowAddress(area.sourceY + i) + sourceOffset;
+    const uint8_t* s = source.SourceRow(area.sourceY + i) + sourceOffset;
     row(d, s, area.width);
+  }
+}
+
+// Whether a blit may walk only the source's runs: never for a surface drawn onto
+// itself or a block that may belong to another surface, where the pixel-by-pixel
+// walk could read what it has just written.
+inline bool RunsApply(const TBitmap64& dest, const TBitmap64& source) {
+  return &dest != &source && !dest.SharedBits && !source.SharedBits;
+}
+
+// Calls span(destPixel, sourcePixel, count) for each part of a run of the source
+// that lies in the area, rows top first and runs left to right. Rows without a
+// run are not touched at all.
+template <class Runs, class SpanFn>
+void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel,
+                    const Runs& runs, SpanFn&& span) {
+  if (area.Empty()) return;
+  const int32_t left = area.sourceX, right = area.sourceX + area.width;
+  const size_t size = static_cast<size_t>(bytesPerPixel);
+  for (int32_t i = 0; i < area.height; ++i) {
+    const int32_t y = area.sourceY + i;
+    const auto* first = runs.RowBegin(y);
+    const auto* last = runs.RowEnd(y);
+    if (first == last) continue;
+    uint8_t* d = nullptr;
+    const uint8_t* s = nullptr;
+    for (const auto* run = first; run != last; ++run) {
+      const int32_t begin = run->begin > left ? run->begin : left;
+      const int32_t end = run->end < right ? run->end : right;
+      if (begin >= end) continue;
+      if (d == nullptr) {
+        d = dest.RowAddress(area.destY + i);
+        s = source.SourceRow(y);
+      }
+      span(d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
+           end - begin);
+    }
   }
 }
 

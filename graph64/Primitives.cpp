@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graph64/FillSpan.h"
 #include "graph64/graph64.h"
 
 namespace {
@@ -33,9 +34,11 @@ inline uint32_t Load32(const uint8_t* p) {
 }
 inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+}  // namespace
+
 // Stores one value into n pixels from p. A clear of the whole screen is this
 // once per row, so the span is written in 16-byte blocks of the repeated value.
-void FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t color) {
+void graph64_detail::FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t color) {
   if (n <= 0) return;
   int bytes;
   switch (depth) {
@@ -52,6 +55,10 @@ void FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t color) {
   for (; i + 16 <= size; i += 16) std::memcpy(p + i, pattern, 16);
   if (i < size) std::memcpy(p + i, pattern, size - i);
 }
+
+namespace {
+
+using graph64_detail::FillSpan;
 
 // The blended store on n pixels from p, for depths 15, 16 and 32.
 void BlendSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t color) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "graph64/FillSpan.h"
 #include "graph64/graph64.h"
 #include "platform/toolkit/Bitmap.h"
 
@@ -51,6 +52,7 @@ TScreen64::~TScreen64() {
 }
 
 void TScreen64::TakeBitmapLayout() {
+  MarkChanged();
   Bits = Bitmap->Bits();
   Pitch = BytesPerPixel * Width;
 }
@@ -76,19 +78,8 @@ void TScreen64::SetHeight(int32_t height) {
 }
 
 void TScreen64::Clear(uint32_t color) {
-  for (int32_t y = 0; y < Height; ++y) {
-    uint8_t* row = RowAddress(y);
-    switch (BytesPerPixel) {
-      case 1: std::memset(row, static_cast<int>(color & 0xFF), static_cast<size_t>(Width)); break;
-      case 2: {
-        const uint16_t v = static_cast<uint16_t>(color);
-        for (int32_t x = 0; x < Width; ++x) std::memcpy(row + 2 * x, &v, 2);
-        break;
-      }
-      case 4:
-        for (int32_t x = 0; x < Width; ++x) std::memcpy(row + 4 * x, &color, 4);
-        break;
-      default: break;
-    }
-  }
+  if (BytesPerPixel != 1 && BytesPerPixel != 2 && BytesPerPixel != 4) return;
+  // The depth FillSpan stores for: the pixel size is what matters here.
+  const uint16_t depth = BytesPerPixel == 1 ? 8 : BytesPerPixel == 2 ? 16 : 32;
+  for (int32_t y = 0; y < Height; ++y) graph64_detail::FillSpan(RowAddress(y), Width, depth, color);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "graph64/KeyRuns.h"
 #include "platform/toolkit/Bitmap.h"
 
 uint32_t HalfMask(uint16_t depth) {
@@ -80,11 +81,20 @@ void TBitmap64::SetBitsPerPixel(uint16_t depth) {
   BitsPerPixel = depth;
   BytesPerPixel = n;
   Pitch = n * Width;
+  ++ChangeCount;
 }
 
 uint8_t* TBitmap64::RowAddress(int32_t y) {
+  ++ChangeCount;
   if (ScreenBitmap != nullptr) return ScreenBitmap->ScanLine(y);
   return Bits + static_cast<ptrdiff_t>(Height - 1 - y) * Pitch;
+}
+
+const uint8_t* TBitmap64::SourceRow(int32_t y) {
+  const uint64_t unchanged = ChangeCount;
+  const uint8_t* row = RowAddress(y);
+  ChangeCount = unchanged;
+  return row;
 }
 
 void TBitmap64::SetWidth(int32_t width) {
@@ -97,6 +107,7 @@ void TBitmap64::SetHeight(int32_t height) {
 
 void TBitmap64::SetSize(int32_t width, int32_t height) {
   if (SharedBits || (width == Width && height == Height)) return;
+  ++ChangeCount;
   ReleaseBits();
   // A negative size holds no pixels; keeping it out of the fields keeps every
   // loop bound and the block size consistent.

@@ -7,10 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 class TBitmap;
+class TBitmap64;
+
+namespace graph64_detail {
+struct KeyRuns;
+const KeyRuns* CurrentKeyRuns(TBitmap64& source, bool buildNow);
+}  // namespace graph64_detail
 
 // The run time's general exception type: every misuse of the raster is reported with it.
 class Exception : public std::runtime_error {
@@ -119,6 +126,15 @@ class TBitmap64 {
 
   virtual ~TBitmap64();
 
+  // Counts changes of the pixels: every row or pixel address handed out (it may be
+  // written through), every resize and every load bumps it. A caller that writes
+  // through Bits, or through a row address it kept across a draw from this
+  // surface, calls MarkChanged afterwards.
+  uint64_t Generation() const { return ChangeCount; }
+  void MarkChanged() { ++ChangeCount; }
+  // A row read as a blit's source: RowAddress, without counting as a change.
+  const uint8_t* SourceRow(int32_t y);
+
  protected:
   // Set by TScreen64 so RowAddress can take its rows from the toolkit bitmap
   // without a type test per row.
@@ -126,7 +142,28 @@ class TBitmap64 {
   // Releases the pixel block this surface owns (never a shared or borrowed one).
   void ReleaseBits();
   void SetChannelMasks();
+
+ private:
+  friend const graph64_detail::KeyRuns* graph64_detail::CurrentKeyRuns(TBitmap64&, bool);
+  uint64_t ChangeCount = 0;
+  uint64_t DrawnAtChange = ~uint64_t{0};  // ChangeCount when last drawn from as a keyed source
+  std::unique_ptr<graph64_detail::KeyRuns> Runs;
 };
+
+// Fills with color every pixel of dest that Draw(X, Y, cover) would leave as it
+// is: those outside the placed cover and those under its key. Whatever is drawn
+// into dest afterwards and then covered by that Draw is gone; so a frame that
+// ends with it need only be cleared here, with the same result as a whole clear.
+// A cover that is not Transparent leaves only the outside; one whose pixel size
+// differs from dest's covers nothing, as Draw would raise before drawing.
+void FillUncovered(TBitmap64& dest, int32_t X, int32_t Y, TBitmap64& cover, uint32_t color);
+
+// Reads now the runs of a keyed surface's pixels that are not its key, which its
+// keyed draws (Draw, DrawBlend, DrawAdd, the lenses) and FillUncovered then walk
+// instead of testing every pixel, until the surface changes (Generation). Without
+// this they are read when the surface is drawn unchanged a second time; preparing
+// them keeps that allocation out of the frames.
+void PrepareKeyRuns(TBitmap64& surface);
 
 class TScreen64 : public TBitmap64 {
  public:

@@ -163,7 +163,8 @@ void BM_Scroller(benchmark::State& state) {
 
 void BM_ClearAndFrameArtwork(benchmark::State& state) {
   Measure(state, State::Assembling, [](TMenuScene& scene) {
-    scene.Screen.Clear(scene.Screen.MakeColor(0, 0, 40));
+    // As a frame does it: the open areas cleared, the artwork's runs copied.
+    FillUncovered(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
     scene.Screen.Draw(0, 0, *scene.FrameOverlay);
   });
 }

@@ -104,6 +104,7 @@ void LoadMenuScene(TMenuScene& scene, uint64_t seed) {
   scene.FrameOverlay = Load("SCREEN.tga");
   scene.FrameOverlay->TransparentColor = PureRed15;
   scene.FrameOverlay->Transparent = true;
+  PrepareKeyRuns(*scene.FrameOverlay);
   scene.Page = std::make_unique<TBitmap64>(0, 0, 15);
   scene.Page->SetSize(Width, Height);
   scene.Page->FillRect(0, 0, Width, Height, 0);
@@ -123,7 +124,8 @@ void LoadMenuScene(TMenuScene& scene, uint64_t seed) {
 void ComposeMenuFrame(TMenuScene& scene) {
   TScreen64& screen = scene.Screen;
   const uint32_t background = screen.MakeColor(0, 0, 40);
-  screen.Clear(background);
+  // The frame artwork is drawn over everything at the end: only its open areas need clearing.
+  FillUncovered(screen, 0, 0, *scene.FrameOverlay, background);
   scene.HoverPhase += 0.01;
 
   AdvanceStarAngles();
