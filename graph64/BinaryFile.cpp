@@ -1,6 +1,5 @@
 #include "graph64/BinaryFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "graph64/graph64.h"
+#include "platform/files/FileIo.h"
 
 namespace graph64 {
 namespace {
@@ -22,7 +22,7 @@ bool FileExists(const std::string& name) {
 }
 
 InputFile::InputFile(const std::string& name) : name_(name) {
-  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = platform::OpenForReading(name);
   if (fd_ < 0) Fail("Cannot open", name, errno);
   struct stat info{};
   if (::fstat(fd_, &info) != 0) {
@@ -48,23 +48,14 @@ void InputFile::Require(uint64_t offset, uint64_t count) const {
 
 void InputFile::ReadAt(uint64_t offset, void* out, size_t count) {
   Require(offset, count);
-  auto* p = static_cast<uint8_t*>(out);
-  while (count > 0) {
-    const ssize_t got = ::pread(fd_, p, count, static_cast<off_t>(offset));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot read", name_, errno);
-    }
-    // The file shrank after it was opened.
-    if (got == 0) throw EInOutError("Read beyond end of file " + name_);
-    p += got;
-    offset += static_cast<uint64_t>(got);
-    count -= static_cast<size_t>(got);
-  }
+  const int64_t got = platform::ReadAt(fd_, out, count, offset);
+  if (got < 0) Fail("Cannot read", name_, errno);
+  // The file shrank after it was opened.
+  if (static_cast<uint64_t>(got) < count) throw EInOutError("Read beyond end of file " + name_);
 }
 
 OutputFile::OutputFile(const std::string& name) : name_(name) {
-  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = platform::CreateForWriting(name);
   if (fd_ < 0) Fail("Cannot create", name, errno);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/acelib/writer/AceWriter.h"
 #include "platform/acelib/writer/Headers.h"
+#include "platform/files/FileIo.h"
 
 namespace ace::writer {
 namespace {
@@ -23,7 +24,7 @@ class Collector {
 
   void Input(const fs::path& input) {
     struct stat st {};
-    if (::stat(input.c_str(), &st) != 0) throw Error("no such file or folder: " + input.string());
+    if (platform::StatPath(input, &st) != 0) throw Error("no such file or folder: " + input.string());
     if (S_ISDIR(st.st_mode)) {
       Walk(input, "");
     } else if (S_ISREG(st.st_mode)) {
@@ -72,15 +73,15 @@ class Collector {
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     for (const fs::path& child : children) {
       const std::string name = prefix + child.filename().string();
-      struct stat link {};
       struct stat st {};
-      if (::lstat(child.c_str(), &link) != 0) throw Error("cannot read " + child.string());
-      if (::stat(child.c_str(), &st) != 0) {
+      const platform::PathKind kind = platform::KindAt(child);
+      if (kind == platform::PathKind::kMissing) throw Error("cannot read " + child.string());
+      if (platform::StatPath(child, &st) != 0) {
         Skip(child, "a link to nothing");
         continue;
       }
       if (S_ISDIR(st.st_mode)) {
-        if (S_ISLNK(link.st_mode)) {
+        if (kind == platform::PathKind::kLink) {
           Skip(child, "a link to a folder");
           continue;
         }

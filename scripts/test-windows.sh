@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The Windows part of the test command: cross builds with Debian's mingw-w64, the 64-bit tests
+# under Wine's 64-bit loader, and the 32-bit extraction library (built and checked, not run:
+# these machines execute no 32-bit code). Expects scripts/install-deps.sh to have run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+launcher=()
+# ccache keeps its cache in the user's home, outside the clone; without it the build is the same.
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S . -B build/win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINSTALLER_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build/win64 -j"$jobs"
+
+cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINSTALLER_BENCH=OFF -DINSTALLER_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build build/win32 -j"$jobs" --target unace acelib_api_layout
+bash tests/windows/imports.sh i686-w64-mingw32-objdump build/win32/lib/unace.dll build/win32/lib
+
+cd build/win64
+ctest --output-on-failure -j"$jobs" --timeout 300
