@@ -36,7 +36,7 @@ extern const std::string_view ArchiveName;
 extern const std::string_view SecondArchiveName;
 
 // Volumes the primary archive is expected to span.
-inline constexpr uint8_t ArchiveVolumes = 49;
+extern const uint8_t ArchiveVolumes;
 
 // A two-colour picture, top row first, one byte per pixel: 1 white, 0 black.
 struct MonoPicture {

@@ -1,15 +1,16 @@
-# Writes the demo payload with acepack: the primary archive from PRIMARY_DIR in exactly VOLUMES
-# stored volumes, and the second archive from SECOND_DIR in one, both into OUT.
+# Writes an installer's payload with acepack: the primary archive from PRIMARY_DIR in exactly
+# VOLUMES stored volumes, and, when SECOND is given, the second archive from SECOND_DIR in one,
+# both into OUT. The demo's payload and scripts/make-installer.sh use it.
 #
-#   cmake -DACEPACK=<acepack> -DOUT=<folder> -DPRIMARY=<name.ace> -DSECOND=<name.ace>
-#         -DVOLUMES=<n> -DPRIMARY_DIR=<folder> -DSECOND_DIR=<folder> -DSCRATCH=<folder>
+#   cmake -DACEPACK=<acepack> -DOUT=<folder> -DPRIMARY=<name.ace> [-DSECOND=<name.ace>
+#         -DSECOND_DIR=<folder>] -DVOLUMES=<n> -DPRIMARY_DIR=<folder> -DSCRATCH=<folder>
 #         -P MakePayload.cmake
 #
 # The volume size is searched for in SCRATCH: the smallest size that needs no more than VOLUMES
 # volumes, which must then need exactly VOLUMES.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var ACEPACK OUT PRIMARY SECOND VOLUMES PRIMARY_DIR SECOND_DIR SCRATCH)
+foreach(var ACEPACK OUT PRIMARY VOLUMES PRIMARY_DIR SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "MakePayload.cmake: ${var} is not set")
   endif()
@@ -52,8 +53,7 @@ while(low LESS high)
 endwhile()
 volumes_at(${low} count)
 if(NOT count EQUAL VOLUMES)
-  message(FATAL_ERROR "${PRIMARY_DIR} does not split into ${VOLUMES} volumes (at ${low} bytes: ${count}); "
-                      "add or remove a little content")
+  message(FATAL_ERROR "${PRIMARY_DIR} does not split into ${VOLUMES} volumes (at ${low} bytes: ${count})")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
 
@@ -62,8 +62,10 @@ execute_process(COMMAND ${ACEPACK} -y -q -m0 -v ${low} ${OUT}/${PRIMARY} ${PRIMA
 if(failed)
   message(FATAL_ERROR "acepack could not write ${OUT}/${PRIMARY}")
 endif()
-execute_process(COMMAND ${ACEPACK} -y -q ${OUT}/${SECOND} ${SECOND_DIR} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "acepack could not write ${OUT}/${SECOND}")
+if(DEFINED SECOND)
+  execute_process(COMMAND ${ACEPACK} -y -q ${OUT}/${SECOND} ${SECOND_DIR} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "acepack could not write ${OUT}/${SECOND}")
+  endif()
 endif()
-message(STATUS "Demo payload in ${OUT}: ${PRIMARY} in ${VOLUMES} volumes of at most ${low} bytes, ${SECOND}")
+message(STATUS "Payload in ${OUT}: ${PRIMARY} in ${VOLUMES} volumes of at most ${low} bytes ${SECOND}")

@@ -59,7 +59,8 @@ std::string ContentSource(const Texts& texts, const Bitmap1& windowMask, const B
   };
   out << "const std::string_view DefaultFolderName = " << Quoted(padded(texts.defaultFolderName)) << ";\n";
   out << "const std::string_view ArchiveName = " << Quoted(padded(texts.archiveName)) << ";\n";
-  out << "const std::string_view SecondArchiveName = " << Quoted(texts.secondArchiveName) << ";\n\n";
+  out << "const std::string_view SecondArchiveName = " << Quoted(texts.secondArchiveName) << ";\n";
+  out << "const uint8_t ArchiveVolumes = " << texts.volumes << ";\n\n";
   out << "const MonoPicture WindowMask{" << windowMask.width << ", " << windowMask.height << ", kWindowMaskPixels};\n";
   out << "const MonoPicture LogoPicture{" << logo.width << ", " << logo.height << ", kLogoPixels};\n";
   out << "\n}  // namespace content\n";

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# An author's own installer, end to end: scripts/make-installer.sh turns examples/small into a
+# ready-to-ship folder; started on a real X server (Xvfb) the installer shows the author's first
+# page where the demo shows its own, pixel for pixel as the author's text lays out in the large
+# font; installing through the new-folder dialog puts the author's payloads into a folder of the
+# author's suggested name byte for byte.
+#
+# usage: author.sh <repository> <build folder>
+set -euo pipefail
+
+repo=$(realpath "$1")
+build=$(realpath "$2")
+example="$repo/examples/small"
+source "$(dirname "$0")/xsession.sh"
+
+# --- Making the installer. ----------------------------------------------------------------------
+started=$(date +%s%N)
+"$repo/scripts/make-installer.sh" --build-dir "$build" "$example" "$work/shipped" >"$work/make.log" 2>&1 ||
+  fail "make-installer refused the example: $(cat "$work/make.log")"
+echo "make-installer took $((($(date +%s%N) - started) / 1000000)) ms"
+listing=$(cd "$work/shipped" && ls -1 | tr '\n' ' ')
+[ "$listing" = "installer tinytools-extra.ace tinytools.ace tinytools.c00 " ] ||
+  fail "the shipped folder holds: $listing"
+
+# What page 0 lights, for the author's texts and for the built-in ones, as "x y" lines.
+tool="$build/bin/installer_author"
+"$tool" page "$repo" "$build/assets" "$example" 0 >"$work/author-page.txt"
+"$tool" page "$repo" "$build/assets" "$work/no-such-folder" 0 >"$work/demo-page.txt"
+# The built-in pages are worded for 1444 and 751 particles, one a lit pixel: the reference layout
+# must agree before it judges the author's page.
+[ "$(wc -l <"$work/demo-page.txt")" = 1444 ] || fail "the built-in page 0 lays out to $(wc -l <"$work/demo-page.txt") pixels, not 1444"
+[ "$("$tool" page "$repo" "$build/assets" "$work/no-such-folder" 1 | wc -l)" = 751 ] || fail "the built-in page 1 does not lay out to 751 pixels"
+author_lit=$(wc -l <"$work/author-page.txt")
+[ "$author_lit" -gt 200 ] || fail "the author's page lights only $author_lit pixels"
+differing=$(sort "$work/author-page.txt" "$work/demo-page.txt" | uniq -u | wc -l)
+[ "$differing" -gt 500 ] || fail "the example's page is too like the demo's to tell them apart ($differing pixels)"
+
+# The window's pixels of a screenshot as "x y r g b" lines.
+window_pixels() {
+  convert "$1" -crop "368x289+$wx+$wy" +repage -depth 8 txt:- | tail -n +2 |
+    sed -E 's/^([0-9]+),([0-9]+): \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5/'
+}
+
+# A pixel of the page at full weight in the large font's blues and whites, whatever the stars and
+# the logo add; the background blue and the dark frame never pass.
+lit_in() { window_pixels "$1" | awk '$3 >= 60 && $4 >= 110 && $5 >= 170 {print $1, $2}' | sort; }
+
+# How many of the pixels listed in file $1 are in the sorted list $2.
+count_in() { sort "$1" | comm -12 - "$2" | wc -l; }
+
+# --- The author's page on the screen. -----------------------------------------------------------
+mkdir -p "$work/app" "$work/home"
+cp -R "$work/shipped/." "$work/app/"
+cd "$work/home"
+start_xvfb
+start_installer "$work/app/installer"
+win=$(installer_window)
+read -r wx wy < <(window_position "$win")
+xdotool mousemove 1 1
+
+# Bursts of screenshots until three of one burst show every pixel of the author's page lit: the
+# page has flown in and stands (it stands for about a second before it fades).
+shown_from=$(date +%s%N)
+whole=()
+for _ in $(seq 30); do
+  for k in 0 1 2 3 4 5; do shoot "$work/burst-$k.png"; done
+  whole=()
+  for k in 0 1 2 3 4 5; do
+    lit_in "$work/burst-$k.png" >"$work/lit-$k.txt"
+    [ "$(count_in "$work/author-page.txt" "$work/lit-$k.txt")" = "$author_lit" ] && whole+=("$work/lit-$k.txt")
+  done
+  [ ${#whole[@]} -ge 3 ] && break
+  kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended"
+done
+[ ${#whole[@]} -ge 3 ] || fail "the author's page never stood whole in three frames of a burst"
+echo "the page stood whole after $((($(date +%s%N) - shown_from) / 1000000)) ms"
+
+# Stars and logo move, the page stands: what is lit in all three frames is the page. Within the
+# box around both pages nothing else may stay lit, in particular not the demo's words.
+comm -12 "${whole[0]}" "${whole[1]}" | comm -12 - "${whole[2]}" >"$work/steady.txt"
+read -r x0 y0 x1 y1 < <(cat "$work/author-page.txt" "$work/demo-page.txt" |
+  awk 'NR == 1 {a = $1; b = $2; c = $1; d = $2} {if ($1 < a) a = $1; if ($2 < b) b = $2; if ($1 > c) c = $1; if ($2 > d) d = $2} END {print a, b, c, d}')
+awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" '$1 >= x0 && $1 <= x1 && $2 >= y0 && $2 <= y1' "$work/steady.txt" |
+  comm -23 - <(sort "$work/author-page.txt") >"$work/stray.txt"
+stray=$(wc -l <"$work/stray.txt")
+demo_shown=$(sort "$work/demo-page.txt" | comm -12 - "$work/stray.txt" | wc -l)
+[ "$stray" -le $((author_lit / 20)) ] ||
+  fail "$stray pixels beside the author's text stay lit ($demo_shown of them the demo's page)"
+xdotool mousemove $((wx + 150)) $((wy + 150)) key Escape
+wait_exit 20 || fail "Escape did not close the installer"
+
+# --- Installing. --------------------------------------------------------------------------------
+start_installer "$work/app/installer"
+win=$(installer_window)
+read -r wx wy < <(window_position "$win")
+xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu
+xdotool mousemove $((wx + 300)) $((wy + 200))
+caption=0
+for _ in $(seq 25); do
+  shoot "$work/folder.png"
+  ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
+    tail -n +2 | grep -vc '#000029' || true)
+  [ "$ink" -gt 0 ] && { caption=1; break; }
+  sleep 0.2
+done
+[ "$caption" = 1 ] || fail "the folder screen did not appear"
+
+# The dialog or box titled $1, other than the main window, within $2 seconds.
+wait_titled() {
+  local id
+  for _ in $(seq $(($2 * 10))); do
+    for id in $(xdotool search --onlyvisible --pid "$installer_pid" --name "^$1\$" 2>/dev/null || true); do
+      [ "$id" != "$win" ] && { echo "$id"; return 0; }
+    done
+    kill -0 "$installer_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+xdotool mousemove $((wx + 260)) $((wy + 95)) click 1  # "new folder"
+dialog=$(wait_titled "New folder" 10) || fail "no new-folder dialog"
+xdotool windowfocus --sync "$dialog" key Return  # the author's suggested name
+for _ in $(seq 50); do
+  [ -d "$work/home/tiny_tools" ] && break
+  sleep 0.1
+done
+[ -d "$work/home/tiny_tools" ] || fail "the suggested folder is not tiny_tools: $(ls "$work/home")"
+
+xdotool mousemove $((wx + 260)) $((wy + 75)) click 1  # "install" on the folder screen
+box=$(wait_titled "Install" 120) || fail "no completion box"
+xdotool windowfocus --sync "$box" key Return
+[ -z "$(xdotool search --onlyvisible --pid "$installer_pid" --name '^Error report$' 2>/dev/null || true)" ] ||
+  fail "an error report is open"
+
+mkdir -p "$work/expected"
+cp -R "$example/payload/." "$example/extra/." "$work/expected/"
+diff -r "$work/expected" "$work/home/tiny_tools" >"$work/diff.log" 2>&1 ||
+  fail "the installed tree differs: $(cat "$work/diff.log")"
+xdotool mousemove $((wx + 150)) $((wy + 150)) key Escape
+wait_exit 20 || fail "Escape did not close the installer"
+pass
