@@ -76,6 +76,8 @@ std::string MakeTempName() {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
+      // A termination signal removes it too: see Main.cpp.
+      toolkit::RememberTempFile(name);
       return name;
     }
     if (errno == EEXIST) continue;  // taken between the test and the creation

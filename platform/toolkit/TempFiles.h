@@ -13,6 +13,12 @@ std::string GetTempPath();
 std::string GetTempFileName(const std::string& Folder, const std::string& Prefix);
 
 namespace toolkit {
+// Every temporary file made here (and any other one passed to RememberTempFile) is remembered
+// so that a termination signal's handler can remove it: RemoveRememberedTempFiles is
+// async-signal-safe and removes only the files that are still the ones made by this process.
+void RememberTempFile(const std::string& name);
+void RemoveRememberedTempFiles();
+
 // GetTempFileName, trying the numbers from First on (wrapping past 0xFFFF, skipping 0).
 std::string CreateTempFile(const std::string& folder, const std::string& prefix, unsigned first);
 }  // namespace toolkit
