@@ -1,6 +1,9 @@
 // Headers, flags, versions and checksums of what the writer produces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/acelib/core/Cipher.h"
 #include "platform/acelib/core/Crc32.h"
 #include "platform/acelib/writer/Headers.h"
 #include "platform/acelib/writer/MemberName.h"
@@ -68,7 +71,9 @@ TEST_P(Layout, FollowsTheFormat) {
     EXPECT_EQ(h.parameters, o.dictionaryBits - 10);
     EXPECT_EQ((h.flags & 0x8000) != 0, o.solid && !empty);
     EXPECT_EQ(h.flags & 0x0001, 0x0001);
-    EXPECT_EQ(h.flags & ~0xB001, 0) << "unexpected file flags " << h.flags;
+    const bool encrypted = !o.password.empty() && !empty;
+    EXPECT_EQ((h.flags & 0x4000) != 0, encrypted);
+    EXPECT_EQ(h.flags & ~0xF001, 0) << "unexpected file flags " << h.flags;
     if (empty) {
       EXPECT_EQ(h.compression, 0);
       EXPECT_EQ(h.packedSize, 0u);
@@ -87,10 +92,21 @@ TEST_P(Layout, FollowsTheFormat) {
     data.insert(data.end(), h.data.begin(), h.data.end());
     joined += h.packedSize;
     if (!(h.flags & 0x2000)) {
+      if (encrypted) {
+        // Whole cipher blocks, the padding after the stream zeros.
+        ASSERT_EQ(data.size() % 8, 0u);
+        ace::CbcDecryptor(o.password).Decrypt(data.data(), data.size());
+        if (h.compression == 0) {
+          ASSERT_EQ(data.size(), (e.data.size() + 7) / 8 * 8);
+          EXPECT_EQ(std::count(data.begin() + static_cast<std::ptrdiff_t>(e.data.size()), data.end(), 0),
+                    static_cast<std::ptrdiff_t>(data.size() - e.data.size()));
+          data.resize(e.data.size());
+        }
+      }
       if (h.compression == 0) {
         EXPECT_EQ(data, e.data);
       } else {
-        if (!(o.solid && h.compression == 2)) {
+        if (!(o.solid && h.compression == 2) && !encrypted) {
           EXPECT_LT(data.size(), e.data.size());
         }
         EXPECT_EQ(data.size() % 4, 0u);
@@ -256,6 +272,25 @@ TEST(MemberName, ErrorNamesTheEntryAndTheReason) {
   } catch (const aw::Error& e) {
     EXPECT_NE(std::string(e.what()).find("data/../../etc"), std::string::npos);
     EXPECT_NE(std::string(e.what()).find(".."), std::string::npos);
+  }
+}
+
+TEST(MemberName, EveryUnstorableNameIsListedInOneRefusal) {
+  const std::vector<aw::Entry> entries = {
+      File("fine.txt", Text(10, 1)), File("bad:colon", {}),   File("ctl\x01name", {}),
+      Folder("ok"),                  File("ok/trailing.", {}), File("fine.txt", {}),
+  };
+  try {
+    aw::BuildArchive(entries, aw::Options{});
+    FAIL() << "no refusal";
+  } catch (const aw::NameError& e) {
+    std::vector<std::string> names;
+    for (const auto& r : e.refused()) {
+      names.push_back(r.name);
+      EXPECT_FALSE(r.why.empty());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"bad:colon", "ctl\x01name", "ok/trailing.", "fine.txt"}));
+    EXPECT_NE(std::string(e.what()).find("occurs twice"), std::string::npos) << e.what();
   }
 }
 

@@ -24,9 +24,10 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
 };
 
 TEST_P(RoundTrip, OurReaderTestsAndExtractsIdenticalFiles) {
-  EXPECT_EQ(TestWithReader(volumes_), "");
+  const std::string& password = GetParam().options.password;
+  EXPECT_EQ(TestWithReader(volumes_, password), "");
   TempDir out;
-  EXPECT_EQ(ExtractWithReader(volumes_, out.path()), "");
+  EXPECT_EQ(ExtractWithReader(volumes_, out.path(), password), "");
   EXPECT_EQ(CompareTree(out.path(), entries_), "");
 }
 
@@ -34,13 +35,14 @@ TEST_P(RoundTrip, UnaceTestsAndExtractsIdenticalFiles) {
   if (!UnaceAvailable()) GTEST_SKIP() << "unace is not installed";
   TempDir dir;
   const fs::path archive = WriteVolumes(dir.path(), "test.ace", volumes_);
-  const ProcessResult test = RunUnace("t", archive, dir.path());
+  const std::string& password = GetParam().options.password;
+  const ProcessResult test = RunUnace("t", archive, dir.path(), password);
   EXPECT_EQ(test.status, 0) << test.output;
   EXPECT_EQ(test.output.find("CRC error"), std::string::npos) << test.output;
 
   const fs::path out = dir.path() / "out";
   fs::create_directory(out);
-  const ProcessResult extract = RunUnace("x", archive, out);
+  const ProcessResult extract = RunUnace("x", archive, out, password);
   EXPECT_EQ(extract.status, 0) << extract.output;
   EXPECT_EQ(CompareTree(out, entries_), "") << extract.output;
 }

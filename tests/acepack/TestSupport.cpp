@@ -71,8 +71,10 @@ class CollectingListener final : public ace::Listener {
   }
 };
 
-std::string RunReader(const std::vector<Bytes>& volumes, ace::Operation operation, const fs::path& destination) {
+std::string RunReader(const std::vector<Bytes>& volumes, ace::Operation operation, const fs::path& destination,
+                      const std::string& password) {
   ace::RunOptions options;
+  options.password = password;
   options.operation = operation;
   options.destination = destination.string();
   CollectingListener listener;
@@ -332,12 +334,13 @@ std::vector<Header> Walk(const std::vector<Bytes>& volumes) {
   return headers;
 }
 
-std::string TestWithReader(const std::vector<Bytes>& volumes) {
-  return RunReader(volumes, ace::Operation::kTest, {});
+std::string TestWithReader(const std::vector<Bytes>& volumes, const std::string& password) {
+  return RunReader(volumes, ace::Operation::kTest, {}, password);
 }
 
-std::string ExtractWithReader(const std::vector<Bytes>& volumes, const fs::path& destination) {
-  return RunReader(volumes, ace::Operation::kExtract, destination);
+std::string ExtractWithReader(const std::vector<Bytes>& volumes, const fs::path& destination,
+                              const std::string& password) {
+  return RunReader(volumes, ace::Operation::kExtract, destination, password);
 }
 
 std::string MainCommentWithReader(const std::vector<Bytes>& volumes) {
@@ -348,7 +351,8 @@ std::string MainCommentWithReader(const std::vector<Bytes>& volumes) {
 
 bool UnaceAvailable() { return ::access("/usr/bin/unace", X_OK) == 0; }
 
-ProcessResult RunUnace(const std::string& command, const fs::path& archive, const fs::path& workingFolder) {
+ProcessResult RunUnace(const std::string& command, const fs::path& archive, const fs::path& workingFolder,
+                       const std::string& password) {
   // Paths come from our own temporary folders; quoting keeps the shell out of them anyway.
   const auto quote = [](const std::string& s) {
     std::string q = "'";
@@ -356,7 +360,8 @@ ProcessResult RunUnace(const std::string& command, const fs::path& archive, cons
     return q + "'";
   };
   const std::string line = "cd " + quote(workingFolder.string()) + " && /usr/bin/unace " + command + " -y " +
-                           quote(archive.string()) + " </dev/null 2>&1";
+                           (password.empty() ? "" : quote("-p" + password) + " ") + quote(archive.string()) +
+                           " </dev/null 2>&1";
   ProcessResult r;
   FILE* pipe = ::popen(line.c_str(), "r");
   if (!pipe) return r;
@@ -480,6 +485,19 @@ std::vector<RoundTripCase> RoundTripCases() {
                      }
                      return entries;
                    }});
+
+  // Encrypted members: stored ones padded to whole blocks, packed ones, solid ones whose
+  // cipher chain restarts at every member, and a chain that runs on across volumes.
+  aw::Options encrypted = With(0);
+  encrypted.password = "secret";
+  cases.push_back({"EncryptedStored", encrypted, MixedTree});
+  encrypted.level = 3;
+  encrypted.password = "a password of fifty bytes, the most a key takes in";
+  cases.push_back({"EncryptedLevel3", encrypted, MixedTree});
+  aw::Options encryptedSolid = blockedSolid;
+  encryptedSolid.password = "1234";
+  encryptedSolid.volumeSize = 30000;
+  cases.push_back({"EncryptedBlockedSolidVolumes", encryptedSolid, filtered});
   return cases;
 }
 

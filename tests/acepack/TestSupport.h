@@ -78,9 +78,11 @@ struct Header {
 // Walks every block of every volume; fails the current test on malformed framing.
 std::vector<Header> Walk(const std::vector<Bytes>& volumes);
 
-// Our reader, in process. Returns the problems it reported, empty when none.
-std::string TestWithReader(const std::vector<Bytes>& volumes);
-std::string ExtractWithReader(const std::vector<Bytes>& volumes, const fs::path& destination);
+// Our reader, in process, with a password for encrypted entries. Returns the problems it
+// reported, empty when none.
+std::string TestWithReader(const std::vector<Bytes>& volumes, const std::string& password = {});
+std::string ExtractWithReader(const std::vector<Bytes>& volumes, const fs::path& destination,
+                              const std::string& password = {});
 std::string MainCommentWithReader(const std::vector<Bytes>& volumes);
 
 // Debian's unace, run as a process with every question answered yes.
@@ -89,7 +91,8 @@ struct ProcessResult {
   int status = -1;
   std::string output;
 };
-ProcessResult RunUnace(const std::string& command, const fs::path& archive, const fs::path& workingFolder);
+ProcessResult RunUnace(const std::string& command, const fs::path& archive, const fs::path& workingFolder,
+                       const std::string& password = {});
 
 struct RoundTripCase {
   std::string name;

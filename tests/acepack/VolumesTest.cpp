@@ -79,5 +79,36 @@ TEST(Volumes, SplitsBetweenFoldersWhenAFileCanGiveUpItsLastByte) {
   EXPECT_EQ(h[4].name, "after");
 }
 
+TEST(Volumes, ExistingVolumesAreNeitherReplacedNorDeletedUnlessTold) {
+  // Which files of the archive's names exist beforehand; each must be named in the refusal
+  // and left as it was.
+  const std::vector<std::vector<std::string>> cases = {
+      {"pack.c01"}, {"pack.c05"}, {"pack.ace", "pack.c00", "pack.c01"}, {"pack.c99", "pack.100"},
+  };
+  aw::Options o;
+  o.level = 0;
+  o.volumeSize = 1000;
+  const std::vector<aw::Entry> entries = {File("payload.bin", Noise(2500, 8))};  // three volumes
+  for (const auto& existing : cases) {
+    TempDir dir;
+    for (const std::string& name : existing) WriteFile(dir.path() / name, Bytes{'o', 'l', 'd'});
+    try {
+      aw::WriteArchive(dir.path() / "pack.ace", entries, o);
+      ADD_FAILURE() << "written over " << existing.front();
+    } catch (const aw::Error& e) {
+      for (const std::string& name : existing)
+        EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    for (const std::string& name : existing) EXPECT_EQ(ReadFile(dir.path() / name), (Bytes{'o', 'l', 'd'})) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(existing.size()));
+
+    aw::Options told = o;
+    told.overwrite = true;
+    EXPECT_EQ(aw::WriteArchive(dir.path() / "pack.ace", entries, told).volumes, 3u);
+    EXPECT_NE(ReadFile(dir.path() / "pack.c01"), (Bytes{'o', 'l', 'd'}));
+  }
+}
+
 }  // namespace
 }  // namespace acepack_test

@@ -18,7 +18,7 @@ const char* const kUsage =
     "  -v SIZE     split into volumes of at most SIZE bytes (k, m: KiB, MiB):\n"
     "              NAME.ace, NAME.c00, NAME.c01, ...\n"
     "  -p PASS     encrypt the files' data with the password PASS (also -pPASS,\n"
-    "              --password=PASS); only its first 50 bytes count\n"
+    "              --password=PASS), at most 50 bytes\n"
     "  -P          encrypt, asking for the password on the terminal (not echoed)\n"
     "  -y          overwrite an existing archive and its volumes\n"
     "  -q          quiet: print nothing but errors, and no progress line\n"

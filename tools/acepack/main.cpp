@@ -12,8 +12,6 @@ namespace {
 
 namespace aw = ace::writer;
 
-constexpr size_t kPasswordBytes = 50;  // the key is made from these; the rest is ignored
-
 // The password asked on the terminal, twice so that a typing slip cannot lock the
 // payload away; nullopt after telling why there is none.
 std::optional<std::string> AskPassword() {
@@ -60,8 +58,10 @@ int main(int argc, char** argv) {
     if (!password) return 2;
     command.options.password = std::move(*password);
   }
-  if (command.options.password.size() > kPasswordBytes)
-    std::fprintf(stderr, "acepack: warning: only the first %zu bytes of the password count\n", kPasswordBytes);
+  if (command.options.password.size() > aw::kMaxPasswordLength) {
+    std::fprintf(stderr, "acepack: the password may have at most %zu bytes\n", aw::kMaxPasswordLength);
+    return 2;
+  }
 
   tools::ProgressLine progress(!command.quiet && tools::IsTerminal(stderr));
   try {

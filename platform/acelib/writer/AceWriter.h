@@ -54,6 +54,7 @@ constexpr int kMaxDictionaryBits = 22;
 constexpr int kDefaultLevel = 3;
 constexpr int kDefaultDictionaryBits = 22;
 constexpr unsigned kMaxVolumes = 256;  // the main header numbers volumes in one byte
+constexpr size_t kMaxPasswordLength = 50;
 
 struct Options {
   int level = kDefaultLevel;                    // 0 store, 1 fastest, 2 fast, 3 normal, 4 good, 5 best
@@ -66,7 +67,7 @@ struct Options {
   uint64_t volumeSize = 0;                      // split into volumes of at most this size; 0: one file
   std::optional<uint32_t> time;                 // archive creation time; default: the newest entry's
   bool overwrite = false;                       // WriteArchive: replace an existing archive
-  std::string password;                         // encrypts every file's data; empty for none
+  std::string password;                         // encrypts every file's data; empty for none; 50 bytes at most
   // Called now and then while packing, with the bytes of entry contents done so far and
   // the total.
   std::function<void(uint64_t done, uint64_t total)> onProgress;

@@ -27,6 +27,9 @@ void CheckOptions(const Options& o) {
   if (o.dictionaryBits < kMinDictionaryBits || o.dictionaryBits > kMaxDictionaryBits)
     throw Error("the dictionary must be 2^10 to 2^22 bytes (bits 10 to 22)");
   if (o.comment.size() > kMaxCommentLength) throw Error("the comment is longer than 32767 bytes");
+  // The key is made from the first 50 bytes only, and readers differ in how they cut a
+  // longer one: such a password would open the archive in some readers and not others.
+  if (o.password.size() > kMaxPasswordLength) throw Error("the password is longer than 50 bytes");
 }
 
 uint64_t EntrySize(const Entry& e) {
