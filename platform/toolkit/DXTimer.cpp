@@ -12,6 +12,11 @@ using namespace std::chrono;
 namespace {
 
 constexpr milliseconds MinimumPeriod{10};
+// While no window is active the timer waits for the application to become active again; this slow look is only
+// for a change of ActiveOnly in the meantime.
+constexpr milliseconds InactiveRecheck{250};
+
+bool ApplicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
 
 }  // namespace
 
@@ -25,6 +30,11 @@ TDXTimer::TDXTimer(TComponent* AOwner)
   native_->timer.setSingleShot(true);
   native_->timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&native_->timer, &QTimer::timeout, [this] { Fire(); });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, &native_->timer, [this](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive && enabled_ && !ticking_) Arm(Period() - (Clock::now() - previous_));
+    });
+  }
   SetEnabled(true);
 }
 
@@ -59,8 +69,11 @@ void TDXTimer::Fire() {
   if (!enabled_ || ticking_) return;
   const Clock::time_point now = Clock::now();
   const Clock::duration elapsed = now - previous_;
-  const bool held = (Application && Application->InProcessMessages()) ||
-                    (activeOnly_ && QGuiApplication::applicationState() != Qt::ApplicationActive);
+  if (activeOnly_ && !ApplicationActive()) {
+    Arm(InactiveRecheck);
+    return;
+  }
+  const bool held = Application && Application->InProcessMessages();
   if (elapsed < Period() || held) {
     Arm(std::max<Clock::duration>(Period() - elapsed, held ? milliseconds(1) : Clock::duration::zero()));
     return;

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QGuiApplication>
+
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -212,4 +216,31 @@ TEST(DXTimer, WaitsInTheEventLoopInsteadOfSpinning) {
   // A loop that polls would burn the whole wall time.
   EXPECT_LT(cpu, wall / 2) << duration_cast<milliseconds>(cpu).count() << " ms of CPU in "
                            << duration_cast<milliseconds>(wall).count() << " ms";
+}
+
+TEST(DXTimer, HeldWhileNoWindowIsActiveWithoutWakingAndResumesOnActivation) {
+  // The offscreen platform never makes the application inactive again once a window was active; CTest runs each
+  // test in a process of its own, where this one starts inactive.
+  if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+    GTEST_SKIP() << "an earlier test in this process activated the application";
+  FrameTimer t;
+  t.timer.SetActiveOnly(true);
+  int wakeups = 0;
+  const auto counting = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                         [&wakeups] { ++wakeups; });
+  t.timer.SetEnabled(true);
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+  QObject::disconnect(counting);
+  EXPECT_TRUE(t.ticks.empty());
+  // Re-arming at every millisecond would wake the loop some 300 times here.
+  EXPECT_LT(wakeups, 30);
+
+  QWidget window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_TRUE(test::WaitFor([&] { return !t.ticks.empty(); }));
+  t.timer.SetEnabled(false);
 }
