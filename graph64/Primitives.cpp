@@ -48,12 +48,16 @@ void graph64_detail::FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t co
     case 32: bytes = 4; break;
     default: return;
   }
-  uint8_t pattern[16];
-  for (int i = 0; i < 16; i += bytes) std::memcpy(pattern + i, &color, static_cast<size_t>(bytes));
+  // The value repeated over 32 bytes, in memory order, so any start of it is a whole pixel.
+  const uint64_t word = bytes == 1   ? 0x0101010101010101ull * (color & 0xFFu)
+                        : bytes == 2 ? 0x0001000100010001ull * (color & 0xFFFFu)
+                                     : 0x0000000100000001ull * color;
+  typedef uint64_t Block __attribute__((vector_size(32)));
+  const Block block = {word, word, word, word};
   const size_t size = static_cast<size_t>(n) * static_cast<size_t>(bytes);
   size_t i = 0;
-  for (; i + 16 <= size; i += 16) std::memcpy(p + i, pattern, 16);
-  if (i < size) std::memcpy(p + i, pattern, size - i);
+  for (; i + 32 <= size; i += 32) std::memcpy(p + i, &block, 32);
+  if (i < size) std::memcpy(p + i, &block, size - i);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/toolkit/FormWindow.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,32 +29,67 @@ FormWindow::~FormWindow() = default;
 void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || !bitmap.Bits()) return;
   if (painter_) {
+    // The window system asked for this paint: what the window shows is no longer
+    // only what was handed over.
+    presenter_.Forget();
     painter_->drawImage(x, y, presenter_.Convert(bitmap));
     return;
   }
   if (!isVisible()) return;
-  QRegion region = QRegion(x, y, bitmap.Width(), bitmap.Height()) & rect();
+  QRegion controls;
   for (QObject* child : children()) {
     auto* control = qobject_cast<QWidget*>(child);
-    if (control && !control->isWindow() && control->isVisible()) region -= control->geometry();
+    if (control && !control->isWindow() && control->isVisible()) controls += control->geometry();
   }
+  // A control that moved or went leaves pixels of its own where the frame belongs.
+  if (controls != controls_) presenter_.Forget();
+  controls_ = controls;
+  const QRegion region = (QRegion(x, y, bitmap.Width(), bitmap.Height()) & rect()) - controls;
   if (region.isEmpty()) return;
+  // A frame equal to the last one costs a comparison and nothing more; otherwise
+  // only the rows and columns that changed are converted and sent.
+  const QRegion changed = region & presenter_.Changes(bitmap, x, y);
+  if (changed.isEmpty()) return;
   pending_ = {x, y, &bitmap};
-  repaint(region);
+  repaint(changed);
   pending_.bitmap = nullptr;
 }
 
+QImage* FormWindow::BackingImage() {
+  // The window's own pixels, when the toolkit keeps them in an image we may write:
+  // a top-level window starts at its origin.
+  QBackingStore* store = isWindow() ? backingStore() : nullptr;
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  return static_cast<QImage*>(device);
+}
+
 void FormWindow::paintEvent(QPaintEvent* event) {
+  QRegion rest = event->region();
+  bool converted = false;
+  if (pending_.bitmap) {
+    // The converted rows go straight into the window's pixels, without an image between.
+    const TBitmap& bitmap = *pending_.bitmap;
+    const QRect area(pending_.x, pending_.y, bitmap.Width(), bitmap.Height());
+    QImage* target = BackingImage();
+    converted = target && toolkit::Presenter::ConvertInto(bitmap, pending_.x, pending_.y, rest & area, *target);
+    if (converted) {
+      rest -= area;
+      pending_.bitmap = nullptr;
+    }
+  }
+  if (!pending_.bitmap && rest.isEmpty()) return;
   QPainter painter(this);
   painter_ = &painter;
-  QRegion rest = event->region();
   if (pending_.bitmap) {
     const TBitmap& bitmap = *pending_.bitmap;
     painter.drawImage(pending_.x, pending_.y, presenter_.Convert(bitmap));
     rest -= QRect(pending_.x, pending_.y, bitmap.Width(), bitmap.Height());
-    pending_.bitmap = nullptr;
   }
+  pending_.bitmap = nullptr;
   if (!rest.isEmpty()) {
+    // Whatever paints these parts, the window no longer shows only handed-over frames.
+    presenter_.Forget();
     painter.setClipRegion(rest);
     if (form_.OnEraseBackground) {
       GuardedDeferred([&] { form_.OnEraseBackground(&form_); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/toolkit/Form.h"
@@ -31,6 +32,7 @@ class FormWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QImage* BackingImage();
   void Press(QMouseEvent* event, bool secondOfDouble);
   bool InShape(QPoint p) const;
   THitTest HitTest(QPoint p);
@@ -45,6 +47,7 @@ class FormWindow : public QWidget {
     int y = 0;
     const TBitmap* bitmap = nullptr;
   } pending_;  // what Present asked repaint to draw
+  QRegion controls_;  // the visible controls' area at the last presentation
   const QEvent* previewed_ = nullptr;  // a key the form saw by preview, on its way up
   Qt::MouseButtons reportedPresses_;  // presses that reached OnMouseDown
   bool moving_ = false;               // a title-bar drag we move ourselves

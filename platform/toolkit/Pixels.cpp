@@ -1,6 +1,10 @@
 #include "platform/toolkit/Pixels.h"
 
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t Widen5(std::uint32_t v) { return v << 3 | v >> 2; }
@@ -44,15 +48,50 @@ void Convert16(const std::uint8_t* row, int width, const ByteTables& t, std::uin
 
 }  // namespace
 
+void Row555ToXrgbPortable(const std::uint8_t* In, int N, std::uint32_t* Out) {
+  for (int x = 0; x < N; ++x) Out[x] = Xrgb555(Load16(In + 2 * x));
+}
+
+#if defined(__SSE2__)
+// Eight pixels at a time: each channel widened in 16-bit lanes, then blue with
+// green and red with the opaque alpha interleaved into 32-bit pixels.
+void Row555ToXrgbSse2(const std::uint8_t* In, int N, std::uint32_t* Out) {
+  const __m128i five = _mm_set1_epi16(31);
+  const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+  int x = 0;
+  for (; x + 8 <= N; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 2 * x));
+    const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
+    const __m128i b = _mm_and_si128(p, five);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);  // green, blue
+    const __m128i high = _mm_or_si128(alpha, r8);                  // alpha, red
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + x), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + x + 4), _mm_unpackhi_epi16(low, high));
+  }
+  Row555ToXrgbPortable(In + 2 * x, N - x, Out + x);
+}
+#endif
+
+void Row555ToXrgb(const std::uint8_t* In, int N, std::uint32_t* Out) {
+#if defined(__SSE2__)
+  Row555ToXrgbSse2(In, N, Out);
+#else
+  Row555ToXrgbPortable(In, N, Out);
+#endif
+}
+
 void RowToXrgb(const TBitmap& Bitmap, int Y, std::uint32_t* Out) {
-  static const ByteTables tables555 = MakeTables(Xrgb555);
   static const ByteTables tables565 = MakeTables(Xrgb565);
   const std::uint8_t* row = Bitmap.ScanLine(Y);
   const int width = Bitmap.Width();
   if (!row) return;
   switch (Bitmap.PixelFormat()) {
     case TPixelFormat::pf15bit:
-      Convert16(row, width, tables555, Out);
+      Row555ToXrgb(row, width, Out);
       break;
     case TPixelFormat::pf16bit:
       Convert16(row, width, tables565, Out);

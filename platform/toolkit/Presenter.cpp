@@ -1,8 +1,109 @@
 #include "platform/toolkit/Presenter.h"
 
+#include <QRect>
+#include <cstring>
+
 #include "platform/toolkit/Pixels.h"
 
 namespace toolkit {
+
+namespace {
+
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The first and one past the last of the n 2-byte pixels that differ between a and
+// b, compared four at a time; false when none does.
+bool ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int n, int& left, int& right) {
+  int l = 0;
+  while (l + 4 <= n && Load64(a + 2 * l) == Load64(b + 2 * l)) l += 4;
+  while (l < n && std::memcmp(a + 2 * l, b + 2 * l, 2) == 0) ++l;
+  if (l == n) return false;
+  int r = n;
+  while (r - 4 >= l && Load64(a + 2 * (r - 4)) == Load64(b + 2 * (r - 4))) r -= 4;
+  while (std::memcmp(a + 2 * (r - 1), b + 2 * (r - 1), 2) == 0) --r;
+  left = l, right = r;
+  return true;
+}
+
+}  // namespace
+
+QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
+  const int width = bitmap.Width(), height = bitmap.Height();
+  const QRect whole(x, y, width, height);
+  // Only 15-bit frames are compared: the installer's. Others are always whole.
+  if (bitmap.PixelFormat() != TPixelFormat::pf15bit || width <= 0 || height <= 0) {
+    known_ = false;
+    return whole;
+  }
+  const int stride = bitmap.Stride();
+  const bool same = known_ && shownBitmap_ == &bitmap && shownGeneration_ == bitmap.Generation() && shownX_ == x &&
+                    shownY_ == y && shownWidth_ == width && shownHeight_ == height && shownStride_ == stride;
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  if (!same) {
+    shown_.assign(bitmap.Bits(), bitmap.Bits() + bytes);
+    shownBitmap_ = &bitmap;
+    shownGeneration_ = bitmap.Generation();
+    shownX_ = x, shownY_ = y, shownWidth_ = width, shownHeight_ = height, shownStride_ = stride;
+    known_ = true;
+    return whole;
+  }
+
+  // Consecutive changed rows make one band as wide as their changes together.
+  QRegion changed;
+  int bandTop = -1, bandLeft = 0, bandRight = 0;
+  auto closeBand = [&](int end) {
+    if (bandTop >= 0) changed += QRect(x + bandLeft, y + bandTop, bandRight - bandLeft, end - bandTop);
+    bandTop = -1;
+  };
+  for (int row = 0; row < height; ++row) {
+    const std::uint8_t* now = bitmap.ScanLine(row);
+    std::uint8_t* before = shown_.data() + (now - bitmap.Bits());
+    int left = 0, right = 0;
+    if (!ChangedSpan(now, before, width, left, right)) {
+      closeBand(row);
+      continue;
+    }
+    std::memcpy(before + 2 * left, now + 2 * left, static_cast<std::size_t>(right - left) * 2);
+    if (bandTop < 0) {
+      bandTop = row, bandLeft = left, bandRight = right;
+    } else {
+      bandLeft = left < bandLeft ? left : bandLeft;
+      bandRight = right > bandRight ? right : bandRight;
+    }
+  }
+  closeBand(height);
+  return changed;
+}
+
+bool Presenter::ConvertInto(const TBitmap& bitmap, int x, int y, const QRegion& region, QImage& target) {
+  if (target.depth() != 32 || target.devicePixelRatio() != 1.0) return false;
+  if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32 &&
+      target.format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  constexpr int kWidest = 1024;
+  if (bitmap.PixelFormat() != TPixelFormat::pf15bit && bitmap.Width() > kWidest) return false;
+  const QRect area = QRect(x, y, bitmap.Width(), bitmap.Height()) & target.rect();
+  std::uint32_t widened[kWidest];
+  for (const QRect& part : region) {
+    const QRect r = part & area;
+    if (r.isEmpty()) continue;
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+      const std::uint8_t* from = bitmap.ScanLine(row - y);
+      auto* to = reinterpret_cast<std::uint32_t*>(target.scanLine(row)) + r.left();
+      if (bitmap.PixelFormat() == TPixelFormat::pf15bit) {
+        Row555ToXrgb(from + 2 * (r.left() - x), r.width(), to);
+      } else {
+        RowToXrgb(bitmap, row - y, widened);
+        std::memcpy(to, widened + (r.left() - x), static_cast<std::size_t>(r.width()) * 4);
+      }
+    }
+  }
+  return true;
+}
 
 const QImage& Presenter::Convert(const TBitmap& bitmap) {
   const int width = bitmap.Width();

@@ -1,8 +1,11 @@
-// Internal: turns a toolkit bitmap into an image the window system can draw,
-// reusing one image buffer while the bitmap keeps its size.
+// Internal: turns a toolkit bitmap into the 32-bit pixels the window system shows,
+// converting only what changed since the bitmap was last handed over.
 #pragma once
 
 #include <QImage>
+#include <QRegion>
+#include <cstdint>
+#include <vector>
 
 #include "platform/toolkit/Bitmap.h"
 
@@ -10,11 +13,30 @@ namespace toolkit {
 
 class Presenter {
  public:
+  // The part of the window (the bitmap placed at x, y) whose pixels differ from the
+  // frame last handed over there, in window coordinates; the whole bitmap when the
+  // window's content is not known. Remembers the bitmap's pixels as handed over.
+  QRegion Changes(const TBitmap& bitmap, int x, int y);
+  // The window's content is no longer what was handed over (it was painted some
+  // other way): the next Changes reports the whole bitmap.
+  void Forget() { known_ = false; }
+
+  // Converts the bitmap's pixels inside region (window coordinates, bitmap at x, y)
+  // straight into target, a 32-bit image of the window. False, with nothing
+  // written, when target is not such an image.
+  static bool ConvertInto(const TBitmap& bitmap, int x, int y, const QRegion& region, QImage& target);
+
   // The bitmap's pixels as 32-bit RGB, rows top-down. Valid until the next call.
   const QImage& Convert(const TBitmap& bitmap);
 
  private:
   QImage image_;
+  // The 15-bit frame as last handed over, and where and from which bitmap.
+  std::vector<std::uint8_t> shown_;
+  const TBitmap* shownBitmap_ = nullptr;
+  std::uint64_t shownGeneration_ = 0;
+  int shownX_ = 0, shownY_ = 0, shownWidth_ = 0, shownHeight_ = 0, shownStride_ = 0;
+  bool known_ = false;
 };
 
 }  // namespace toolkit
