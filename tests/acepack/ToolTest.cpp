@@ -9,9 +9,9 @@
 namespace acepack_test {
 namespace {
 
-ProcessResult Acepack(const std::string& arguments) {
+ProcessResult Capture(const std::string& line) {
   ProcessResult r;
-  FILE* pipe = ::popen((std::string(ACEPACK_PATH) + " " + arguments + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(line.c_str(), "r");
   if (!pipe) return r;
   char buffer[4096];
   size_t n;
@@ -19,6 +19,10 @@ ProcessResult Acepack(const std::string& arguments) {
   const int status = ::pclose(pipe);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+ProcessResult Acepack(const std::string& arguments) {
+  return Capture(std::string(ACEPACK_PATH) + " " + arguments + " 2>&1");
 }
 
 TEST(Tool, PacksRefusesToOverwriteAndReportsMistakes) {
@@ -62,17 +66,9 @@ struct Outputs {
 // controlling terminal (so that nothing can prompt) and with no input.
 Outputs RunIn(const fs::path& folder, const std::string& arguments) {
   const fs::path err = folder / "stderr.txt";
-  Outputs o;
-  FILE* pipe = ::popen(("cd '" + folder.string() + "' && setsid " + ACEPACK_PATH + " " + arguments + " 2>'" +
-                        err.string() + "' </dev/null")
-                           .c_str(),
-                       "r");
-  if (!pipe) return o;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ProcessResult r = Capture("cd '" + folder.string() + "' && setsid " + ACEPACK_PATH + " " + arguments +
+                                  " 2>'" + err.string() + "' </dev/null");
+  Outputs o{r.status, r.output, {}};
   const Bytes e = ReadFile(err);
   o.err.assign(e.begin(), e.end());
   fs::remove(err);

@@ -206,16 +206,9 @@ std::vector<ModeSection> PlanFilterSections(uint64_t size, const ByteReader& rea
 
 FilterPlan PlanFilters(std::span<const uint8_t> data) {
   FilterPlan plan;
-  size_t at = 0;
-  const ByteReader read = [&](std::span<uint8_t> out) {
-    const size_t n = std::min(out.size(), data.size() - at);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
-    at += n;
-    return n;
-  };
-  plan.sections = PlanFilterSections(data.size(), read);
+  plan.sections = PlanFilterSections(data.size(), SpanReader(data));
   if (plan.sections.empty()) return plan;
-  at = 0;
+  const ByteReader read = SpanReader(data);
   FilterStream stream(data.size(), read, plan.sections);
   plan.bytes.resize(data.size());
   stream.Read(plan.bytes);

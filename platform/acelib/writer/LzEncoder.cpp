@@ -7,6 +7,15 @@
 
 namespace ace::writer {
 
+ByteReader SpanReader(std::span<const uint8_t> bytes) {
+  return [bytes, at = size_t{0}](std::span<uint8_t> out) mutable {
+    const size_t n = std::min(out.size(), bytes.size() - at);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+    at += n;
+    return n;
+  };
+}
+
 LzSettings LevelSettings(int level) {
   switch (level) {
     case 1: return {LzParse::kGreedy, {4, 32}, 0, MatchIndex::kRows4, 16};
@@ -25,14 +34,7 @@ LzEncoder::~LzEncoder() = default;
 std::vector<uint8_t> LzEncoder::Encode(std::span<const uint8_t> data, bool shareHistory,
                                       std::span<const ModeSection> sections) {
   std::vector<uint8_t> out;
-  size_t at = 0;
-  const auto read = [&](std::span<uint8_t> room) {
-    const size_t n = std::min(room.size(), data.size() - at);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, room.begin());
-    at += n;
-    return n;
-  };
-  Encode(data.size(), read, shareHistory, sections,
+  Encode(data.size(), SpanReader(data), shareHistory, sections,
          [&](std::span<const uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
   return out;
 }

@@ -14,6 +14,9 @@ namespace ace::writer {
 
 using ByteReader = std::function<size_t(std::span<uint8_t>)>;
 
+// Reads the bytes in order; they must outlive the reader.
+ByteReader SpanReader(std::span<const uint8_t> bytes);
+
 // A switch of the blocked method at a member offset: the mode id and the parameter bits
 // that follow it.
 struct ModeSection {

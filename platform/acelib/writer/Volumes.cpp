@@ -10,15 +10,6 @@ namespace {
 
 constexpr size_t kBuffer = size_t{1} << 16;
 
-ByteReader SpanReader(std::span<const uint8_t> bytes) {
-  return [bytes, at = size_t{0}](std::span<uint8_t> out) mutable {
-    const size_t n = std::min(out.size(), bytes.size() - at);
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
-    at += n;
-    return n;
-  };
-}
-
 }  // namespace
 
 VolumeLayout::VolumeLayout(VolumeSink& sink, uint64_t volumeSize,
