@@ -21,6 +21,7 @@ struct Reply {
   std::string waitFor;  // text on the screen that triggers the reply
   std::string keys;     // typed on the keyboard
   int signal = 0;       // or sent to the process instead
+  int pauseMs = 0;      // how long the user waits before answering
 };
 
 struct Outcome {
@@ -72,6 +73,7 @@ inline Outcome RunOnPty(const std::function<int()>& child, const std::vector<Rep
   while (!ended) {
     drain();
     if (next < replies.size() && outcome.screen.find(replies[next].waitFor) != std::string::npos) {
+      if (replies[next].pauseMs > 0) usleep(static_cast<useconds_t>(replies[next].pauseMs) * 1000);
       if (replies[next].signal != 0)
         kill(pid, replies[next].signal);
       else if (write(master, replies[next].keys.data(), replies[next].keys.size()) < 0)

@@ -1,0 +1,90 @@
+#include "tools/acetool/Listing.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace acetool {
+
+namespace {
+
+constexpr uint32_t kAttrReadOnly = 0x01;
+constexpr uint32_t kAttrHidden = 0x02;
+constexpr uint32_t kAttrSystem = 0x04;
+constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint32_t kAttrArchive = 0x20;
+constexpr uint32_t kFlagEncrypted = 0x4000;
+
+std::string Columns(const std::string& size, const std::string& packed, const std::string& ratio,
+                    const std::string& method, const std::string& date, const std::string& attributes,
+                    const std::string& crc, const std::string& name) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%14s %14s %6s %-10s %-16s %-5s %-8s  ", size.c_str(), packed.c_str(),
+                ratio.c_str(), method.c_str(), date.c_str(), attributes.c_str(), crc.c_str());
+  return line + name + "\n";
+}
+
+std::string Number(uint64_t value) { return std::to_string(value); }
+
+}  // namespace
+
+std::string MethodText(uint32_t method, uint32_t dictionaryCode) {
+  const char* name = method == 0 ? "stored" : method == 1 ? "LZ77" : method == 2 ? "blocked" : nullptr;
+  if (name == nullptr) return "method" + Number(method);
+  if (method == 0) return name;
+  // The dictionary is 2^(10 + code) bytes; codes past 12 exceed what the format can address.
+  const uint32_t code = dictionaryCode > 12 ? 12 : dictionaryCode;
+  const uint32_t kib = 1u << code;
+  return std::string(name) + ":" + (kib >= 1024 ? Number(kib / 1024) + "M" : Number(kib) + "K");
+}
+
+std::string DosTimeText(uint32_t time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", 1980 + (time >> 25), (time >> 21) & 15,
+                (time >> 16) & 31, (time >> 11) & 31, (time >> 5) & 63);
+  return text;
+}
+
+std::string RatioText(uint64_t size, uint64_t packed) {
+  if (size == 0) return "";
+  // Rounded to the nearest percent without overflow for any pair of 64-bit sizes.
+  const long double share = static_cast<long double>(packed) * 100 / static_cast<long double>(size);
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0Lf%%", share);
+  return text;
+}
+
+std::string Listing::Header() const {
+  return Columns("Size", "Packed", "Ratio", "Method", "Date", "Attr", "CRC", "Name") +
+         Columns("----", "------", "-----", "------", "----", "----", "---", "----");
+}
+
+std::string Listing::Row(const AceEntryData& entry, uint64_t packed, const std::string& shownName) {
+  const bool folder = (entry.Attributes & kAttrDirectory) != 0;
+  std::string attributes = folder ? "D" : "-";
+  attributes += (entry.Attributes & kAttrReadOnly) ? 'R' : '-';
+  attributes += (entry.Attributes & kAttrHidden) ? 'H' : '-';
+  attributes += (entry.Attributes & kAttrSystem) ? 'S' : '-';
+  attributes += (entry.Attributes & kAttrArchive) ? 'A' : '-';
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08" PRIX32, entry.Crc32);
+  if (folder) {
+    ++folders_;
+  } else {
+    ++files_;
+    size_ += entry.Size;
+    packed_ += packed;
+  }
+  const std::string name = ((entry.Flags & kFlagEncrypted) ? "*" : "") + shownName;
+  return Columns(Number(entry.Size), Number(packed), RatioText(entry.Size, packed),
+                 folder ? "" : MethodText(entry.Method, entry.DictionaryCode), DosTimeText(entry.Time), attributes,
+                 folder ? "" : crc, name);
+}
+
+std::string Listing::Totals() const {
+  std::string summary = Number(files_) + (files_ == 1 ? " file" : " files");
+  summary += ", " + Number(folders_) + (folders_ == 1 ? " folder" : " folders");
+  return Columns("----", "------", "-----", "", "", "", "", "") +
+         Columns(Number(size_), Number(packed_), RatioText(size_, packed_), "", "", "", "", summary);
+}
+
+}  // namespace acetool
