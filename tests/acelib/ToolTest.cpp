@@ -389,3 +389,17 @@ TEST_F(ToolTest, WithoutATerminalNoPromptAndNoProgress) {
   EXPECT_EQ(r.err.find("Password"), std::string::npos);
   EXPECT_EQ(r.err.find('\r'), std::string::npos);
 }
+
+TEST_F(ToolTest, ListingShowsTheWholePackedSizeOfASplitEntry) {
+  acetest::ArchiveOptions options;
+  options.volumeSize = 700;
+  const std::string a = acetest::WriteVolumes(
+      dir_, "split", acetest::BuildArchive({File("small.txt", "s"), File("big.bin", std::string(2500, 'b'))}, options));
+  ASSERT_TRUE(fs::exists(dir_ + "/split.c01")) << "the fixture spans at least three volumes";
+  for (const std::string& start : {a, dir_ + "/split.c00"}) {
+    const Result r = RunTool({"l", start});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.out.find("          2500           2500   100% stored"), std::string::npos) << start << "\n" << r.out;
+    EXPECT_NE(r.out.find("          2501           2501   100%"), std::string::npos) << "totals\n" << r.out;
+  }
+}

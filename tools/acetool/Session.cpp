@@ -7,6 +7,7 @@
 #include "tools/acetool/ErrorText.h"
 #include "tools/acetool/Listing.h"
 #include "tools/acetool/Patterns.h"
+#include "tools/acetool/SplitSize.h"
 #include "tools/common/Terminal.h"
 
 namespace acetool {
@@ -14,6 +15,7 @@ namespace acetool {
 namespace {
 
 constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint32_t kFlagToNext = 0x2000;  // the entry continues in the next volume
 
 struct Session {
   Session(const Options& chosen, bool showProgress)
@@ -120,7 +122,12 @@ int32_t EntryStarted(AceCallbackRecord* r) {
   if (s.counting) {
     if (!(e->Attributes & kAttrDirectory)) s.total += e->Size;
   } else if (r->Global.Operation == ACE_OP_LIST) {
-    std::fputs(s.listing.Row(*e, e->PackedSize, Shown(e->Name)).c_str(), stdout);
+    uint64_t packed = e->PackedSize;
+    if ((e->Flags & kFlagToNext) && r->Entry.ArchiveData) {
+      const uint64_t later = LaterSegmentsPacked(ArchiveName(r), r->Entry.ArchiveData->VolumeNumber);
+      packed = later > UINT64_MAX - packed ? UINT64_MAX : packed + later;
+    }
+    std::fputs(s.listing.Row(*e, packed, Shown(e->Name)).c_str(), stdout);
   }
   return ACE_ANSWER_OK;
 }
