@@ -35,15 +35,22 @@ author_lit=$(wc -l <"$work/author-page.txt")
 differing=$(sort "$work/author-page.txt" "$work/demo-page.txt" | uniq -u | wc -l)
 [ "$differing" -gt 500 ] || fail "the example's page is too like the demo's to tell them apart ($differing pixels)"
 
-# The window's pixels of a screenshot as "x y r g b" lines.
-window_pixels() {
-  convert "$1" -crop "368x289+$wx+$wy" +repage -depth 8 txt:- | tail -n +2 |
-    sed -E 's/^([0-9]+),([0-9]+): \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5/'
+# The box around both pages: only there is the screen read.
+read -r x0 y0 x1 y1 < <(cat "$work/author-page.txt" "$work/demo-page.txt" |
+  awk 'NR == 1 {a = $1; b = $2; c = $1; d = $2} {if ($1 < a) a = $1; if ($2 < b) b = $2; if ($1 > c) c = $1; if ($2 > d) d = $2} END {print a, b, c, d}')
+
+# A screenshot of the box (x0, y0)-(x1, y1) of the window.
+shoot_box() { import -window root -crop "$((x1 - x0 + 1))x$((y1 - y0 + 1))+$((wx + x0))+$((wy + y0))" +repage "$1"; }
+
+# The pixels of a box screenshot as "x y r g b" lines in window coordinates.
+box_pixels() {
+  convert "$1" -depth 8 txt:- | tail -n +2 | sed -E 's/^([0-9]+),([0-9]+): \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5/' |
+    awk -v x0="$x0" -v y0="$y0" '{print $1 + x0, $2 + y0, $3, $4, $5}'
 }
 
 # A pixel of the page at full weight in the large font's blues and whites, whatever the stars and
 # the logo add; the background blue and the dark frame never pass.
-lit_in() { window_pixels "$1" | awk '$3 >= 60 && $4 >= 110 && $5 >= 170 {print $1, $2}' | sort; }
+lit_in() { box_pixels "$1" | awk '$3 >= 60 && $4 >= 110 && $5 >= 170 {print $1, $2}' | sort; }
 
 # How many of the pixels listed in file $1 are in the sorted list $2.
 count_in() { sort "$1" | comm -12 - "$2" | wc -l; }
@@ -58,30 +65,36 @@ win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 xdotool mousemove 1 1
 
-# Bursts of screenshots until three of one burst show every pixel of the author's page lit: the
-# page has flown in and stands (it stands for about a second before it fades).
+# Screenshots of the box one after another while they are read: the author's page must stand
+# lit whole in three shots in a row (it stands for about a second before it fades).
+mkdir -p "$work/shots"
+(for n in $(seq 10000 10999); do shoot_box "$work/shots/$n.png"; done) &
+shooter=$!
 shown_from=$(date +%s%N)
 whole=()
-for _ in $(seq 30); do
-  for k in 0 1 2 3 4 5; do shoot "$work/burst-$k.png"; done
-  whole=()
-  for k in 0 1 2 3 4 5; do
-    lit_in "$work/burst-$k.png" >"$work/lit-$k.txt"
-    [ "$(count_in "$work/author-page.txt" "$work/lit-$k.txt")" = "$author_lit" ] && whole+=("$work/lit-$k.txt")
+for n in $(seq 10000 10999); do
+  while [ ! -s "$work/shots/$((n + 1)).png" ]; do
+    kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended"
+    sleep 0.05
   done
-  [ ${#whole[@]} -ge 3 ] && break
-  kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended"
+  lit_in "$work/shots/$n.png" >"$work/lit-$n.txt"
+  if [ "$(count_in "$work/author-page.txt" "$work/lit-$n.txt")" = "$author_lit" ]; then
+    whole+=("$work/lit-$n.txt")
+    [ ${#whole[@]} = 3 ] && break
+  else
+    whole=()
+  fi
+  [ $((($(date +%s%N) - shown_from) / 1000000000)) -lt 150 ] || break
 done
-[ ${#whole[@]} -ge 3 ] || fail "the author's page never stood whole in three frames of a burst"
+kill "$shooter" 2>/dev/null || true
+wait "$shooter" 2>/dev/null || true
+[ ${#whole[@]} = 3 ] || fail "the author's page never stood whole in three shots in a row"
 echo "the page stood whole after $((($(date +%s%N) - shown_from) / 1000000)) ms"
 
 # Stars and logo move, the page stands: what is lit in all three frames is the page. Within the
 # box around both pages nothing else may stay lit, in particular not the demo's words.
 comm -12 "${whole[0]}" "${whole[1]}" | comm -12 - "${whole[2]}" >"$work/steady.txt"
-read -r x0 y0 x1 y1 < <(cat "$work/author-page.txt" "$work/demo-page.txt" |
-  awk 'NR == 1 {a = $1; b = $2; c = $1; d = $2} {if ($1 < a) a = $1; if ($2 < b) b = $2; if ($1 > c) c = $1; if ($2 > d) d = $2} END {print a, b, c, d}')
-awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" '$1 >= x0 && $1 <= x1 && $2 >= y0 && $2 <= y1' "$work/steady.txt" |
-  comm -23 - <(sort "$work/author-page.txt") >"$work/stray.txt"
+comm -23 "$work/steady.txt" <(sort "$work/author-page.txt") >"$work/stray.txt"
 stray=$(wc -l <"$work/stray.txt")
 demo_shown=$(sort "$work/demo-page.txt" | comm -12 - "$work/stray.txt" | wc -l)
 [ "$stray" -le $((author_lit / 20)) ] ||
@@ -128,10 +141,10 @@ done
 [ -d "$work/home/tiny_tools" ] || fail "the suggested folder is not tiny_tools: $(ls "$work/home")"
 
 xdotool mousemove $((wx + 260)) $((wy + 75)) click 1  # "install" on the folder screen
-box=$(wait_titled "Install" 120) || fail "no completion box"
+box=$(wait_titled "Install" 120) || { shoot "$work/no-box.png"; fail "no completion box"; }
+[ "$(xdotool getwindowname "$win")" = "Done!" ] ||
+  { shoot "$work/not-done.png"; fail "a box titled Install came without the title Done!: an error was reported"; }
 xdotool windowfocus --sync "$box" key Return
-[ -z "$(xdotool search --onlyvisible --pid "$installer_pid" --name '^Error report$' 2>/dev/null || true)" ] ||
-  fail "an error report is open"
 
 mkdir -p "$work/expected"
 cp -R "$example/payload/." "$example/extra/." "$work/expected/"
