@@ -117,6 +117,18 @@ inline void MixRow(uint8_t* d, const uint8_t* s, int32_t n, [[maybe_unused]] T k
         if constexpr (kKeyed) out = sv == keys ? dv : out;
         StoreLanes<T>(d + static_cast<size_t>(i) * kSize, out);
       }
+      // The last few pixels (a whole narrow glyph row) as one block through a
+      // buffer, so nothing beyond the row is read or written.
+      if (i < n) {
+        const size_t rest = static_cast<size_t>(n - i) * kSize;
+        Lanes<T> sv = Spread<Lanes<T>>(0), dv = Spread<Lanes<T>>(0);
+        std::memcpy(&sv, s + static_cast<size_t>(i) * kSize, rest);
+        std::memcpy(&dv, d + static_cast<size_t>(i) * kSize, rest);
+        Lanes<T> out = mix(sv, dv);
+        if constexpr (kKeyed) out = sv == keys ? dv : out;
+        std::memcpy(d + static_cast<size_t>(i) * kSize, &out, rest);
+        return;
+      }
     }
   }
   for (; i < n; ++i) {

@@ -86,7 +86,17 @@ void TBitmap64::SetBitsPerPixel(uint16_t depth) {
 
 uint8_t* TBitmap64::RowAddress(int32_t y) {
   ++ChangeCount;
-  if (ScreenBitmap != nullptr) return ScreenBitmap->ScanLine(y);
+  if (ScreenBitmap != nullptr) {
+    // The toolkit's own address of row y, without a call into it per row.
+    if (ScreenBitmap->Generation() != ScreenLayout) {
+      ScreenLayout = ScreenBitmap->Generation();
+      ScreenBase = ScreenBitmap->Bits();
+      ScreenRows = ScreenBitmap->Height();
+      ScreenStride = ScreenBitmap->Stride();
+    }
+    if (y < 0 || y >= ScreenRows || ScreenBase == nullptr) return ScreenBitmap->ScanLine(y);
+    return ScreenBase + static_cast<ptrdiff_t>(ScreenRows - 1 - y) * ScreenStride;
+  }
   return Bits + static_cast<ptrdiff_t>(Height - 1 - y) * Pitch;
 }
 

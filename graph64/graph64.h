@@ -146,6 +146,12 @@ class TBitmap64 {
  private:
   friend const graph64_detail::KeyRuns* graph64_detail::CurrentKeyRuns(TBitmap64&, bool);
   uint64_t ChangeCount = 0;
+  // The screen bitmap's layout as last read (its generation, first row in memory,
+  // rows, stride), so its row addresses are worked out here while it stands.
+  uint64_t ScreenLayout = ~uint64_t{0};
+  uint8_t* ScreenBase = nullptr;
+  int32_t ScreenRows = 0;
+  int32_t ScreenStride = 0;
   uint64_t DrawnAtChange = ~uint64_t{0};  // ChangeCount when last drawn from as a keyed source
   std::unique_ptr<graph64_detail::KeyRuns> Runs;
 };
