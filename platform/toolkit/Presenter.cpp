@@ -18,6 +18,8 @@ std::uint64_t Load64(const std::uint8_t* p) {
 // The first and one past the last of the n 2-byte pixels that differ between a and
 // b, compared four at a time; false when none does.
 bool ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int n, int& left, int& right) {
+  // Most rows of an unchanged area are equal throughout: the library's compare is fastest there.
+  if (std::memcmp(a, b, static_cast<std::size_t>(n) * 2) == 0) return false;
   int l = 0;
   while (l + 4 <= n && Load64(a + 2 * l) == Load64(b + 2 * l)) l += 4;
   while (l < n && std::memcmp(a + 2 * l, b + 2 * l, 2) == 0) ++l;
