@@ -70,6 +70,13 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // Opens a folder as itself (never through a reparse point); -1 with *problem set otherwise.
 int OpenFolderHandle(const std::wstring& path, FsProblem* problem) {
+  // Asked by name too: a Windows layer may open what a link points to even when told to open
+  // the link itself, reporting the target's attributes by handle but the link's by name.
+  const DWORD named = ::GetFileAttributesW(path.c_str());
+  if (named != INVALID_FILE_ATTRIBUTES && (named & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    *problem = FsProblem::kSymlink;
+    return -1;
+  }
   const HANDLE h = ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                  nullptr);

@@ -1,0 +1,37 @@
+#include "platform/loader/SharedLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string SharedLibraryFileName(const std::string& name) { return "lib" + name + ".so"; }
+
+std::string ProgramFolder() {
+  std::string self(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<size_t>(n) >= self.size()) return ".";
+  self.resize(static_cast<size_t>(n));
+  const size_t slash = self.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : self.substr(0, slash);
+}
+
+bool IsReadableFile(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+void* OpenSharedLibrary(const std::string& path, std::string* error) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle && error) {
+    const char* why = ::dlerror();
+    *error = why ? why : "unknown error";
+  }
+  return handle;
+}
+
+void* FindEntryPoint(void* library, const char* name) { return library ? ::dlsym(library, name) : nullptr; }
+
+void CloseSharedLibrary(void* library) {
+  if (library) ::dlclose(library);
+}
+
+}  // namespace platform
