@@ -42,7 +42,11 @@ case "$output/" in "$author"/*) refuse "the output folder lies inside the author
 windows_build="$repo/build/make-installer-windows"
 windows_toolchain=""
 if [ "$windows" = 1 ]; then
-  windows_toolchain=$(ls "$repo"/cmake/toolchains/*mingw*.cmake 2>/dev/null | head -1 || true)
+  # The product is a 32-bit Windows program; the 64-bit toolchain serves where only it is there.
+  for arch in i686 x86_64; do
+    [ -z "$windows_toolchain" ] && [ -f "$repo/cmake/toolchains/mingw-w64-$arch.cmake" ] &&
+      windows_toolchain="$repo/cmake/toolchains/mingw-w64-$arch.cmake"
+  done
   [ -n "$windows_toolchain" ] && grep -q 'INSTALLER_WINDOW' "$repo/CMakeLists.txt" &&
     [ -d "$repo/platform/toolkit/win32" ] ||
     refuse "--windows: this tree cannot build the Windows window yet (no cross toolchain or Windows toolkit); make the Linux installer without --windows"
@@ -106,7 +110,8 @@ cp "$build/bin/author_installer" "$stage/installer"
 if [ "$windows" = 1 ]; then
   if [ ! -f "$windows_build/CMakeCache.txt" ]; then
     cmake -S "$repo" -B "$windows_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-      -DCMAKE_BUILD_TYPE=Release -DINSTALLER_TESTS=OFF -DINSTALLER_BENCH=OFF -DINSTALLER_WINDOW=ON >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DINSTALLER_TESTS=OFF -DINSTALLER_BENCH=OFF -DINSTALLER_WINDOW=ON \
+      -DINSTALLER_AUTHOR_TOOL="$build/bin/installer_author" >/dev/null
   fi
   mkdir -p "$windows_build/author"
   cp "$build/author/settings.txt" "$windows_build/author/settings.txt"
