@@ -1,8 +1,8 @@
 #include "ModuleHarness.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+
+#include "platform/loader/SharedLibrary.h"
 
 namespace acetest {
 namespace {
@@ -10,20 +10,20 @@ ModuleHarness* g_active = nullptr;
 }
 
 ModuleHarness::ModuleHarness() {
-  handle_ = ::dlopen(ACELIB_MODULE, RTLD_NOW | RTLD_LOCAL);
+  handle_ = platform::OpenSharedLibrary(ACELIB_MODULE, nullptr);
   if (!handle_) return;
-  init_ = reinterpret_cast<AceInitDllFn>(::dlsym(handle_, "ACEInitDll"));
-  read_ = reinterpret_cast<AceReadArchiveDataFn>(::dlsym(handle_, "ACEReadArchiveData"));
-  list_ = reinterpret_cast<AceListFn>(::dlsym(handle_, "ACEList"));
-  test_ = reinterpret_cast<AceTestFn>(::dlsym(handle_, "ACETest"));
-  extract_ = reinterpret_cast<AceExtractFn>(::dlsym(handle_, "ACEExtract"));
+  init_ = reinterpret_cast<AceInitDllFn>(platform::FindEntryPoint(handle_, "ACEInitDll"));
+  read_ = reinterpret_cast<AceReadArchiveDataFn>(platform::FindEntryPoint(handle_, "ACEReadArchiveData"));
+  list_ = reinterpret_cast<AceListFn>(platform::FindEntryPoint(handle_, "ACEList"));
+  test_ = reinterpret_cast<AceTestFn>(platform::FindEntryPoint(handle_, "ACETest"));
+  extract_ = reinterpret_cast<AceExtractFn>(platform::FindEntryPoint(handle_, "ACEExtract"));
   if (!init_ || !read_ || !list_ || !test_) extract_ = nullptr;
   g_active = this;
 }
 
 ModuleHarness::~ModuleHarness() {
   g_active = nullptr;
-  if (handle_) ::dlclose(handle_);
+  platform::CloseSharedLibrary(handle_);
 }
 
 void ModuleHarness::Init() {

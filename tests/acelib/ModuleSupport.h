@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestArchive.h"
+#include "tests/support/TempFolder.h"
 
 namespace acetest {
 
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/acelib-test-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
+  TempDir() : path_(testsupport::MakeTempFolder("acelib-test").generic_string()) {}
   ~TempDir() {
     std::error_code ec;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -44,7 +42,7 @@ inline std::set<std::string> Tree(const std::string& root) {
   std::set<std::string> out;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
+    std::string rel = fs::relative(it->path(), root).generic_string();
     if (it->is_directory() && !it->is_symlink()) rel += "/";
     out.insert(rel);
   }

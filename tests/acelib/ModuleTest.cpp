@@ -378,6 +378,9 @@ TEST_F(ModuleTest, UnsafeNamesAreRefusedAndExtractionGoesOn) {
 }
 
 TEST_F(ModuleTest, SymbolicLinksAreNeverFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the C++ library makes no links on Windows; the Windows suite covers reparse points";
+#endif
   TempDir outside;
   TempDir out;
   fs::create_directory_symlink(outside.Path(), out / "link");

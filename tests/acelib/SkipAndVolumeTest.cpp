@@ -92,6 +92,10 @@ TEST_F(SkipAndVolumeTest, EncryptedSolidEntriesAfterASkippedOneAreStillExtracted
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.why);
+#ifdef _WIN32
+    // The C++ library makes no links on Windows; the Windows suite covers reparse points.
+    if (std::string(k.why).find("a link") != std::string::npos) continue;
+#endif
     TempDir out, elsewhere;
     const std::string dest = out / "dest";
     k.prepare(dest, elsewhere.Path());

@@ -10,6 +10,7 @@
 #include "ModuleHarness.h"
 #include "TestArchive.h"
 #include "platform/acelib/writer/AceWriter.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 namespace writer = ace::writer;
@@ -81,8 +82,7 @@ class WriterRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!lib.Loaded()) GTEST_SKIP();
-    char tmpl[] = "/tmp/acelib-writer-XXXXXX";
-    dir = ::mkdtemp(tmpl);
+    dir = testsupport::MakeTempFolder("acelib-writer").generic_string();
   }
   void TearDown() override {
     if (!dir.empty()) fs::remove_all(dir);

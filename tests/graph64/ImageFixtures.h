@@ -2,9 +2,6 @@
 // builders, and a snapshot of a surface to show that a failed load changed nothing.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "graph64/graph64.h"
+#include "tests/support/TempFolder.h"
 
 namespace g64test {
 
@@ -22,11 +20,7 @@ using Bytes = std::vector<uint8_t>;
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "g64testXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  TempFolder() : path_(testsupport::MakeTempFolder("g64test")) {}
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder() {
