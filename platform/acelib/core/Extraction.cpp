@@ -291,6 +291,7 @@ Answer Runner::ObtainPassword(const FileHeader& h) {
 
 // Entries that are not extracted still feed the history of a solid archive.
 void Runner::DiscardDecode(const FileHeader& h) {
+  if (options_.operation == Operation::kList) return;
   if (!solid_ || !(h.flags & fileflag::kSolid) || h.size == 0 || h.method > 2) return;
   // Without a password so far, the listener is asked for this entry's: the later entries
   // need its history.
