@@ -38,9 +38,17 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 start_installer "$probe"
 win=$(installer_window)
+sleep 2
+probe_before=$(cpu_ticks "$installer_pid")
 sleep "$seconds"
+probe_after=$(cpu_ticks "$installer_pid")
 xdotool mousemove 512 384 key Escape
 wait_exit 10 || fail "the probe did not close"
 echo "tick probe: $(grep '^ticks' "$work/installer.log")"
+# CPU per frame does not depend on how many frames a loaded machine lets through;
+# scaled to the full rate of 100 frames a second it is comparable across machines.
+awk -v c=$((probe_after - probe_before)) -v hz="$hz" -v s="$seconds" \
+  -v rate="$(grep '^ticks' "$work/installer.log" | awk '{print $6}')" \
+  'BEGIN { if (rate > 0) printf "per frame: %.2f ms CPU; at 100 frames a second %.1f %% of one core\n", 1000 * c / hz / (rate * s), 10000 * c / hz / (rate * s) }' 
 [ -n "${MEASURE_SHOT:-}" ] && cp "$work/menu.png" "$MEASURE_SHOT"
 true
