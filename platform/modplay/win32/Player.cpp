@@ -29,7 +29,7 @@ constexpr std::size_t kBufferCount = 4;
 
 class Player {
 public:
-  constexpr Player() = default;
+  Player() = default;
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
   // The host may unload the library without releasing it: the feeding thread must not outlive its code.
@@ -185,19 +185,23 @@ private:
   std::uint32_t flags_ = 0;
   bool loaded_ = false;
   std::unique_ptr<BlockRenderer> playing_;
-  std::array<Buffer, kBufferCount> buffers_{};
+  std::array<Buffer, kBufferCount> buffers_;
 };
 
-constinit Player player;
+// Made on first use: the system's mutex cannot be built at compile time here.
+Player& player() {
+  static Player instance;
+  return instance;
+}
 
 } // namespace
 
-bool openOutput(std::int32_t device, std::uint32_t frequency) { return player.open(device, frequency); }
+bool openOutput(std::int32_t device, std::uint32_t frequency) { return player().open(device, frequency); }
 bool loadModule(std::optional<std::vector<std::byte>> bytes, std::uint32_t flags) {
-  return player.load(std::move(bytes), flags);
+  return player().load(std::move(bytes), flags);
 }
-bool playModule() { return player.play(); }
-bool stopModule() { return player.stop(); }
-void releaseAll() { player.release(); }
+bool playModule() { return player().play(); }
+bool stopModule() { return player().stop(); }
+void releaseAll() { player().release(); }
 
 } // namespace modplay
