@@ -29,8 +29,14 @@ void CopyPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& a
   }
   if (g64::RunsApply(dest, source)) {
     if (const g64::KeyRuns* runs = g64::CurrentKeyRuns(source, false)) {
+      // Runs are short: copied in fixed-size blocks rather than by a call each.
       g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs, [](uint8_t* d, const uint8_t* s, int32_t n) {
-        std::memcpy(d, s, static_cast<size_t>(n) * sizeof(T));
+        const size_t size = static_cast<size_t>(n) * sizeof(T);
+        size_t i = 0;
+        for (; i + 16 <= size; i += 16) std::memcpy(d + i, s + i, 16);
+        if (size - i >= 8) std::memcpy(d + i, s + i, 8), i += 8;
+        if (size - i >= 4) std::memcpy(d + i, s + i, 4), i += 4;
+        if (size - i >= 2) std::memcpy(d + i, s + i, 2);
       });
       return;
     }

@@ -120,13 +120,19 @@ inline void MixRow(uint8_t* d, const uint8_t* s, int32_t n, [[maybe_unused]] T k
       // The last few pixels (a whole narrow glyph row) as one block through a
       // buffer, so nothing beyond the row is read or written.
       if (i < n) {
-        const size_t rest = static_cast<size_t>(n - i) * kSize;
-        Lanes<T> sv = Spread<Lanes<T>>(0), dv = Spread<Lanes<T>>(0);
-        std::memcpy(&sv, s + static_cast<size_t>(i) * kSize, rest);
-        std::memcpy(&dv, d + static_cast<size_t>(i) * kSize, rest);
+        // Pixel by pixel into and out of the buffer: fixed-size moves, no call.
+        const int32_t rest = n - i;
+        T sb[kCount] = {}, db[kCount] = {};
+        for (int32_t k = 0; k < rest; ++k) {
+          sb[k] = LoadPixel<T>(s + static_cast<size_t>(i + k) * kSize);
+          db[k] = LoadPixel<T>(d + static_cast<size_t>(i + k) * kSize);
+        }
+        const Lanes<T> sv = LoadLanes<T>(reinterpret_cast<const uint8_t*>(sb));
+        const Lanes<T> dv = LoadLanes<T>(reinterpret_cast<const uint8_t*>(db));
         Lanes<T> out = mix(sv, dv);
         if constexpr (kKeyed) out = sv == keys ? dv : out;
-        std::memcpy(d + static_cast<size_t>(i) * kSize, &out, rest);
+        StoreLanes<T>(reinterpret_cast<uint8_t*>(db), out);
+        for (int32_t k = 0; k < rest; ++k) StorePixel<T>(d + static_cast<size_t>(i + k) * kSize, db[k]);
         return;
       }
     }

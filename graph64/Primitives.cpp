@@ -57,7 +57,14 @@ void graph64_detail::FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t co
   const size_t size = static_cast<size_t>(n) * static_cast<size_t>(bytes);
   size_t i = 0;
   for (; i + 32 <= size; i += 32) std::memcpy(p + i, &block, 32);
-  if (i < size) std::memcpy(p + i, &block, size - i);
+  // The tail in fixed sizes: spans are short and many, and a call per span would
+  // cost more than its stores.
+  const auto* bytesOf = reinterpret_cast<const uint8_t*>(&block);
+  if (size - i >= 16) std::memcpy(p + i, bytesOf, 16), i += 16;
+  if (size - i >= 8) std::memcpy(p + i, bytesOf, 8), i += 8;
+  if (size - i >= 4) std::memcpy(p + i, bytesOf, 4), i += 4;
+  if (size - i >= 2) std::memcpy(p + i, bytesOf, 2), i += 2;
+  if (size - i >= 1) std::memcpy(p + i, bytesOf, 1);
 }
 
 namespace {
