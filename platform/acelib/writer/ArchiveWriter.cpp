@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/acelib/core/Crc32.h"
+#include "platform/acelib/format/VolumeNames.h"
 #include "platform/acelib/writer/AceWriter.h"
 #include "platform/acelib/writer/CommentEncoder.h"
 #include "platform/acelib/writer/Filters.h"
@@ -306,13 +307,9 @@ class FileSink : public VolumeSink {
 
 std::filesystem::path VolumeName(const std::filesystem::path& archive, unsigned index) {
   if (index == 0) return archive;
-  std::filesystem::path name = archive;
-  // After .c99 the number takes the whole extension (.100, .101, ...): that is where the
-  // original reader looks for the next volume.
-  char extension[16];
-  std::snprintf(extension, sizeof extension, index <= 100 ? ".c%02u" : ".%u", index - 1);
-  name.replace_extension(extension);
-  return name;
+  const auto& native = archive.native();
+  std::filesystem::path name = native.substr(0, format::ExtensionStart<std::filesystem::path::value_type>(native));
+  return name += format::VolumeExtension(index, false);
 }
 
 std::vector<std::vector<uint8_t>> BuildArchive(std::span<const Entry> entries, const Options& options) {

@@ -2,14 +2,6 @@
 
 namespace ace::writer {
 
-uint32_t DosTime(const CivilTime& t) {
-  if (t.year < 1980) return kDosTimeMin;
-  if (t.year > 2107) return DosTime({2107, 12, 31, 23, 59, 58});
-  const auto date = static_cast<uint32_t>((t.year - 1980) << 9 | t.month << 5 | t.day);
-  const auto time = static_cast<uint32_t>(t.hour << 11 | t.minute << 5 | t.second / 2);
-  return date << 16 | time;
-}
-
 uint32_t DosTimeFromUnix(std::time_t t) {
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return kDosTimeMin;

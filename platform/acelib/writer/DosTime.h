@@ -1,20 +1,16 @@
-// MS-DOS date and time in local time: the high word is the date, the low word the time
-// in two-second steps.
+// The format's DOS timestamps, and the local time of a moment in them.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
+#include "platform/acelib/format/DosTime.h"
+
 namespace ace::writer {
 
-constexpr uint32_t kDosTimeMin = 0x00210000;  // 1980-01-01 00:00:00
-
-struct CivilTime {
-  int year, month, day, hour, minute, second;
-};
-
-// Clamps to the range the format can hold (1980 to 2107); odd seconds round down.
-uint32_t DosTime(const CivilTime& t);
+using format::CivilTime;
+using format::DosTime;
+using format::kDosTimeMin;
 
 // A moment in local time.
 uint32_t DosTimeFromUnix(std::time_t t);

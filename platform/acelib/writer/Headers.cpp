@@ -1,8 +1,7 @@
 #include "platform/acelib/writer/Headers.h"
 
-#include <string_view>
-
 #include "platform/acelib/core/Crc32.h"
+#include "platform/acelib/format/LittleEndian.h"
 
 namespace ace::writer {
 namespace {
@@ -29,24 +28,24 @@ class Bytes {
 
   // Fills in the size and checksum of a header whose body starts at offset 4.
   std::vector<uint8_t> Close() {
-    const size_t body = b_.size() - 4;
-    b_[2] = static_cast<uint8_t>(body);
-    b_[3] = static_cast<uint8_t>(body >> 8);
-    const uint16_t crc = Crc16(b_.data() + 4, body);
-    b_[0] = static_cast<uint8_t>(crc);
-    b_[1] = static_cast<uint8_t>(crc >> 8);
+    const size_t body = b_.size() - format::kHeaderPrefix;
+    format::PutLe16(b_.data() + format::kHeaderSize, static_cast<uint16_t>(body));
+    format::PutLe16(b_.data() + format::kHeaderCrc, Crc16(b_.data() + format::kHeaderPrefix, body));
     return std::move(b_);
   }
 
  private:
-  std::vector<uint8_t> b_ = {0, 0, 0, 0};
+  std::vector<uint8_t> b_ = std::vector<uint8_t>(format::kHeaderPrefix, 0);
 };
 
 bool Wide(const FileHeader& h) { return h.wide || h.originalSize > 0xFFFFFFFFu || h.packedSize > 0xFFFFFFFFu; }
 
 }  // namespace
 
-size_t MainHeaderSize(const MainHeader& h) { return 31 + (h.comment.empty() ? 0 : 2 + h.comment.size()); }
+// The fields up to AV_SIZE, and AV_SIZE itself.
+constexpr size_t kMainFixed = format::kHeaderPrefix + format::mainfield::kAvSize + 1;
+
+size_t MainHeaderSize(const MainHeader& h) { return kMainFixed + (h.comment.empty() ? 0 : 2 + h.comment.size()); }
 
 std::vector<uint8_t> EncodeMainHeader(const MainHeader& h) {
   Bytes b;
@@ -54,15 +53,15 @@ std::vector<uint8_t> EncodeMainHeader(const MainHeader& h) {
   // A comment follows the authenticity string, which is always present as its length
   // byte; flagging it as present (empty) keeps readers that trust the flag in step.
   if (!h.comment.empty()) f |= flags::kComment | flags::kAuthenticity;
-  b.U8(0);
+  b.U8(format::kMainHeader);
   b.U16(f);
-  for (char c : std::string_view("**ACE**")) b.U8(static_cast<uint8_t>(c));
+  b.Raw(format::kSignature, sizeof format::kSignature);
   b.U8(h.versionToExtract);
   b.U8(kVersionCreated);
   b.U8(kHostWin32);
   b.U8(h.volume);
   b.U32(h.time);
-  for (int k = 0; k < 8; ++k) b.U8(0);
+  for (size_t k = format::mainfield::kReserved; k < format::mainfield::kAvSize; ++k) b.U8(0);
   b.U8(0);  // authenticity string length
   if (!h.comment.empty()) {
     b.U16(static_cast<uint16_t>(h.comment.size()));
@@ -71,12 +70,14 @@ std::vector<uint8_t> EncodeMainHeader(const MainHeader& h) {
   return b.Close();
 }
 
-size_t FileHeaderSize(const FileHeader& h) { return 35 + (Wide(h) ? 8 : 0) + h.name.size(); }
+size_t FileHeaderSize(const FileHeader& h) {
+  return format::kHeaderPrefix + format::filefield::Fixed(Wide(h)) + h.name.size();
+}
 
 std::vector<uint8_t> EncodeFileHeader(const FileHeader& h) {
   Bytes b;
   const bool wide = Wide(h);
-  b.U8(wide ? 3 : 1);
+  b.U8(wide ? format::kFileHeader64 : format::kFileHeader32);
   b.U16(static_cast<uint16_t>((h.flags | flags::kAddSize | (wide ? flags::kWideSizes : 0))));
   if (wide) {
     b.U64(h.packedSize);

@@ -5,36 +5,40 @@
 #include <string>
 #include <vector>
 
+#include "platform/acelib/format/Layout.h"
+
 namespace ace::writer {
 
+// The writer's names for the format's values.
 namespace flags {
-constexpr uint16_t kAddSize = 0x0001;
-constexpr uint16_t kComment = 0x0002;
-constexpr uint16_t kWideSizes = 0x0004;
-constexpr uint16_t kContinuedFromPrevious = 0x1000;
-constexpr uint16_t kEncrypted = 0x4000;  // file header only
-constexpr uint16_t kContinuesInNext = 0x2000;
-constexpr uint16_t kSolid = 0x8000;
-// Main header only.
-constexpr uint16_t kMultiVolume = 0x0800;
-constexpr uint16_t kAuthenticity = 0x1000;
+constexpr uint16_t kAddSize = format::fileflag::kAddSize;
+constexpr uint16_t kComment = format::fileflag::kComment;
+constexpr uint16_t kWideSizes = format::fileflag::kSize64;
+constexpr uint16_t kContinuedFromPrevious = format::fileflag::kFromPrevious;
+constexpr uint16_t kEncrypted = format::fileflag::kEncrypted;
+constexpr uint16_t kContinuesInNext = format::fileflag::kToNext;
+constexpr uint16_t kSolid = format::fileflag::kSolid;
+constexpr uint16_t kMultiVolume = format::mainflag::kMultiVolume;
+constexpr uint16_t kAuthenticity = format::mainflag::kAv;
+static_assert(format::mainflag::kComment == kComment && format::mainflag::kSolid == kSolid);
 }  // namespace flags
 
 namespace attributes {
-constexpr uint32_t kReadOnly = 0x01;
-constexpr uint32_t kFolder = 0x10;
-constexpr uint32_t kArchive = 0x20;
+constexpr uint32_t kReadOnly = format::attr::kReadOnly;
+constexpr uint32_t kFolder = format::attr::kDirectory;
+constexpr uint32_t kArchive = format::attr::kArchive;
 }  // namespace attributes
 
 namespace compression {
-constexpr uint8_t kStored = 0;
-constexpr uint8_t kLz77 = 1;
-constexpr uint8_t kBlocked = 2;
+constexpr uint8_t kStored = format::method::kStored;
+constexpr uint8_t kLz77 = format::method::kLz77;
+constexpr uint8_t kBlocked = format::method::kBlocked;
 }  // namespace compression
 
-constexpr uint8_t kVersionCreated = 20;
-constexpr uint8_t kHostWin32 = 2;
-constexpr uint32_t kEmptyCrc = 0xFFFFFFFFu;
+using format::kEmptyCrc;
+using format::kHostWin32;
+using format::kMaxHeaderBody;
+using format::kVersionCreated;
 
 struct MainHeader {
   uint16_t flags = 0;
@@ -66,8 +70,5 @@ size_t MainHeaderSize(const MainHeader& h);
 // Sizes above 32 bits select the 64-bit header layout.
 std::vector<uint8_t> EncodeFileHeader(const FileHeader& h);
 size_t FileHeaderSize(const FileHeader& h);
-
-// The most header bytes after the size field that the 16-bit size can describe.
-constexpr size_t kMaxHeaderBody = 0xFFFF;
 
 }  // namespace ace::writer

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/acelib/format/CodeOrder.h"
+
 namespace ace::writer {
 namespace {
 
@@ -11,39 +13,13 @@ struct Entry {
   uint16_t symbol;
 };
 
-// The decoder's partition sort, step by step: the relative order of equal lengths it
-// produces decides which code each symbol gets.
-void Order(std::vector<Entry>& e, int lo, int hi) {
-  int i = lo;
-  int j = hi;
-  const uint8_t pivot = e[hi].length;
-  do {
-    while (e[i].length > pivot) ++i;
-    while (e[j].length < pivot) --j;
-    if (i <= j) {
-      std::swap(e[i], e[j]);
-      ++i;
-      --j;
-    }
-  } while (i < j);
-  if (lo < j) {
-    if (j - lo >= 2)
-      Order(e, lo, j);
-    else if (e[lo].length < e[j].length)
-      std::swap(e[lo], e[j]);
-  }
-  if (i < hi) {
-    if (hi - i >= 2)
-      Order(e, i, hi);
-    else if (e[i].length < e[hi].length)
-      std::swap(e[i], e[hi]);
-  }
-}
-
 std::vector<Entry> Ordered(std::span<const uint8_t> lengths) {
+  std::vector<uint8_t> len(lengths.begin(), lengths.end());
+  std::vector<uint16_t> sym(lengths.size());
+  std::iota(sym.begin(), sym.end(), uint16_t{0});
+  format::OrderByLength(len.data(), sym.data(), static_cast<int>(len.size()));
   std::vector<Entry> e(lengths.size());
-  for (size_t k = 0; k < lengths.size(); ++k) e[k] = {lengths[k], static_cast<uint16_t>(k)};
-  if (!e.empty()) Order(e, 0, static_cast<int>(e.size()) - 1);
+  for (size_t k = 0; k < e.size(); ++k) e[k] = {len[k], sym[k]};
   return e;
 }
 

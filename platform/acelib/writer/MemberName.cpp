@@ -1,8 +1,6 @@
 #include "platform/acelib/writer/MemberName.h"
 
-#include <array>
-#include <cctype>
-
+#include "platform/acelib/format/SafeName.h"
 #include "platform/acelib/writer/AceWriter.h"
 
 namespace ace::writer {
@@ -11,17 +9,6 @@ namespace {
 // The header's 16-bit size also covers 31 bytes of fixed fields; extractors on the
 // archive's home platform manage far less, so keep to a path length they handle.
 constexpr size_t kMaxNameLength = 1024;
-
-bool ReservedDeviceName(std::string_view component) {
-  const std::string_view stem = component.substr(0, component.find('.'));
-  std::string upper;
-  for (char c : stem) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-  for (std::string_view r : kPlain)
-    if (upper == r) return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-         upper[3] <= '9';
-}
 
 std::string ComponentProblem(std::string_view c) {
   if (c.empty()) return "it is absolute or has an empty path component";
@@ -33,12 +20,11 @@ std::string ComponentProblem(std::string_view c) {
     // record: readers take such bytes for DOS characters (the original one extracts
     // "caf\xc3\xa9" as "caf\u251c\u00ae"), so only ASCII comes out as it went in.
     if (u >= 0x80) return "only ASCII characters come out of an archive as they went in";
-    if (ch == '\\') return "a backslash is the format's path separator";
-    for (char bad : std::string_view(":<>\"|?*"))
-      if (ch == bad) return std::string("the character '") + bad + "' is not allowed in a file name";
+    if (ch == format::kStoredSeparator) return "a backslash is the format's path separator";
+    if (format::IsForbiddenNameChar(ch)) return std::string("the character '") + ch + "' is not allowed in a file name";
   }
-  if (c.back() == ' ' || c.back() == '.') return "a path component cannot end in a space or a dot";
-  if (ReservedDeviceName(c)) return "it is a reserved device name";
+  if (format::EndsInDotOrSpace(c)) return "a path component cannot end in a space or a dot";
+  if (format::IsReservedDeviceName(c)) return "it is a reserved device name";
   return {};
 }
 
@@ -60,7 +46,7 @@ std::string StoredName(std::string_view name) {
   if (!problem.empty()) throw NameError({{std::string(name), problem}});
   std::string stored(name);
   for (char& c : stored)
-    if (c == '/') c = '\\';
+    if (c == '/') c = format::kStoredSeparator;
   return stored;
 }
 
