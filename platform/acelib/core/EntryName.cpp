@@ -1,12 +1,14 @@
 #include "platform/acelib/core/EntryName.h"
 
+#include "platform/acelib/format/SafeName.h"
+
 namespace ace {
 
 std::vector<std::string> SplitEntryName(std::string_view name, NameProblem* problem) {
   *problem = NameProblem::kNone;
   const size_t nul = name.find('\0');
   if (nul != std::string_view::npos) name = name.substr(0, nul);
-  auto isSep = [](char c) { return c == '/' || c == '\\'; };
+  auto isSep = [](char c) { return format::IsStoredSeparator(c); };
   if (!name.empty() && isSep(name[0])) {
     *problem = NameProblem::kAbsolute;
     return {};

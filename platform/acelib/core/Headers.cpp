@@ -7,25 +7,23 @@
 namespace ace {
 namespace {
 
-constexpr char kSignature[7] = {'*', '*', 'A', 'C', 'E', '*', '*'};
-
-// Offsets below are relative to HEAD_TYPE (header offset 4).
-constexpr size_t kBody = 4;
+namespace mf = format::mainfield;
+namespace ff = format::filefield;
 
 }  // namespace
 
 std::optional<MainHeader> ParseMainHeader(const uint8_t* b, size_t size) {
-  if (size < 26 || b[0] != kMainHeader) return std::nullopt;
-  if (std::memcmp(b + 7 - kBody, kSignature, 7) != 0) return std::nullopt;
+  if (size < mf::kAvSize || b[mf::kType] != kMainHeader) return std::nullopt;
+  if (std::memcmp(b + mf::kSignature, format::kSignature, sizeof format::kSignature) != 0) return std::nullopt;
   MainHeader h;
-  h.flags = Le16(b + 5 - kBody);
+  h.flags = Le16(b + mf::kFlags);
   if (h.flags & fileflag::kAddSize) return std::nullopt;
-  h.versionExtract = b[14 - kBody];
-  h.versionCreated = b[15 - kBody];
-  h.host = b[16 - kBody];
-  h.volume = b[17 - kBody];
-  h.time = Le32(b + 18 - kBody);
-  size_t at = 30 - kBody;  // AV_SIZE
+  h.versionExtract = b[mf::kVersionExtract];
+  h.versionCreated = b[mf::kVersionCreated];
+  h.host = b[mf::kHost];
+  h.volume = b[mf::kVolume];
+  h.time = Le32(b + mf::kTime);
+  size_t at = mf::kAvSize;
   const size_t end = size;
   auto readComment = [&](size_t where) -> bool {
     if (where + 2 > end) return false;
@@ -52,32 +50,29 @@ std::optional<MainHeader> ParseMainHeader(const uint8_t* b, size_t size) {
 std::optional<FileHeader> ParseFileHeader(const uint8_t* b, size_t size) {
   if (size < 1) return std::nullopt;
   FileHeader h;
-  h.type = b[0];
+  h.type = b[ff::kType];
   const bool wide = h.type == kFileHeader64;
   if (!wide && h.type != kFileHeader32) return std::nullopt;
-  const size_t fixed = wide ? 39 : 31;  // up to and including FNAME_SIZE
-  if (size < fixed) return std::nullopt;
-  h.flags = Le16(b + 1);
+  if (size < ff::Fixed(wide)) return std::nullopt;
+  h.flags = Le16(b + ff::kFlags);
   if (!(h.flags & fileflag::kAddSize)) return std::nullopt;
   if (((h.flags & fileflag::kSize64) != 0) != wide) return std::nullopt;
-  size_t at = 3;
   if (wide) {
-    h.packSize = Le64(b + at);
-    h.size = Le64(b + at + 8);
-    at += 16;
+    h.packSize = Le64(b + ff::kPackSize);
+    h.size = Le64(b + ff::kOrigSize(wide));
   } else {
-    h.packSize = Le32(b + at);
-    h.size = Le32(b + at + 4);
-    at += 8;
+    h.packSize = Le32(b + ff::kPackSize);
+    h.size = Le32(b + ff::kOrigSize(wide));
   }
-  h.time = Le32(b + at);
-  h.attributes = Le32(b + at + 4);
-  h.crc = Le32(b + at + 8);
-  h.method = b[at + 12];
-  h.quality = b[at + 13];
-  h.params = Le16(b + at + 14);
-  const size_t nameSize = Le16(b + at + 18);
-  at += 20;
+  size_t at = ff::AfterSizes(wide);
+  h.time = Le32(b + at + ff::kTime);
+  h.attributes = Le32(b + at + ff::kAttributes);
+  h.crc = Le32(b + at + ff::kCrc);
+  h.method = b[at + ff::kMethod];
+  h.quality = b[at + ff::kQuality];
+  h.params = Le16(b + at + ff::kParams);
+  const size_t nameSize = Le16(b + at + ff::kNameSize);
+  at += ff::kName;
   if (at + nameSize > size) return std::nullopt;
   h.name.assign(reinterpret_cast<const char*>(b + at), nameSize);
   const size_t nul = h.name.find('\0');
@@ -91,14 +86,11 @@ std::optional<FileHeader> ParseFileHeader(const uint8_t* b, size_t size) {
 
 std::optional<uint64_t> AdditionalSize(const uint8_t* b, size_t size) {
   if (size < 3) return std::nullopt;
-  const uint16_t flags = Le16(b + 1);
-  if (!(flags & 0x0001)) return 0;
-  if (flags & 0x0004) {
-    if (size < 11) return std::nullopt;
-    return Le64(b + 3);
-  }
-  if (size < 7) return std::nullopt;
-  return Le32(b + 3);
+  const uint16_t flags = Le16(b + ff::kFlags);
+  if (!(flags & fileflag::kAddSize)) return 0;
+  const bool wide = (flags & fileflag::kSize64) != 0;
+  if (size < ff::kOrigSize(wide)) return std::nullopt;
+  return wide ? Le64(b + ff::kPackSize) : Le32(b + ff::kPackSize);
 }
 
 }  // namespace ace

@@ -6,32 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "platform/acelib/format/Layout.h"
+
 namespace ace {
 
-enum HeaderType : uint8_t { kMainHeader = 0, kFileHeader32 = 1, kFileHeader64 = 3 };
+using format::HeaderType;
+using format::kFileHeader32;
+using format::kFileHeader64;
+using format::kMainHeader;
+namespace mainflag = format::mainflag;
+namespace fileflag = format::fileflag;
 
-namespace mainflag {
-constexpr uint16_t kComment = 0x0002;
-constexpr uint16_t kSfx = 0x0200;
-constexpr uint16_t kMultiVolume = 0x0800;
-constexpr uint16_t kAv = 0x1000;
-constexpr uint16_t kRecovery = 0x2000;
-constexpr uint16_t kLocked = 0x4000;
-constexpr uint16_t kSolid = 0x8000;
-}  // namespace mainflag
-
-namespace fileflag {
-constexpr uint16_t kAddSize = 0x0001;
-constexpr uint16_t kComment = 0x0002;
-constexpr uint16_t kSize64 = 0x0004;
-constexpr uint16_t kFromPrevious = 0x1000;
-constexpr uint16_t kToNext = 0x2000;
-constexpr uint16_t kEncrypted = 0x4000;
-constexpr uint16_t kSolid = 0x8000;
-}  // namespace fileflag
-
-constexpr uint32_t kAttrReadOnly = 0x01;
-constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint32_t kAttrReadOnly = format::attr::kReadOnly;
+constexpr uint32_t kAttrDirectory = format::attr::kDirectory;
 
 struct MainHeader {
   uint16_t flags = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/acelib/core/Errors.h"
+#include "platform/acelib/format/VolumeNames.h"
 #include "platform/files/FileIo.h"
 
 namespace ace {
@@ -58,21 +59,13 @@ std::unique_ptr<VolumeFile> OpenFile(const std::string& path) {
 }
 
 std::string WithoutExtension(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  return (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+  return path.substr(0, format::ExtensionStart(std::string_view(path)));
 }
 
 }  // namespace
 
 std::string VolumeName(const std::string& first, unsigned index, bool upperCase) {
-  const std::string base = WithoutExtension(first);
-  const unsigned n = index - 1;
-  std::string digits = std::to_string(n);
-  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-  // Past .c99 the number takes the whole extension (.100, .101, ...).
-  if (n >= 100) return base + "." + digits;
-  return base + (upperCase ? ".C" : ".c") + digits;
+  return format::VolumeFileName(first, index, upperCase);
 }
 
 std::string FirstVolumeName(const std::string& later) {
