@@ -1,9 +1,5 @@
 // The embedded assets: each is written to a temporary file of its own at start-up, every
 // consumer loads it from there by name, and the files go when the window closes.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +15,8 @@
 #include "effects/Starfield.h"
 #include "effects/TextPages.h"
 #include "graph64/graph64.h"
+#include "platform/files/FileIo.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/toolkit/Paths.h"
 #include "platform/toolkit/Pixels.h"
 #include "platform/toolkit/Resources.h"
@@ -37,20 +35,10 @@ std::string SystemText(int error) { return std::system_category().message(error)
 // Replaces the reserved empty file with the asset's bytes. The reserved file is ours; a link
 // put in its place is not followed.
 void WriteAsset(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw EInOutError("Cannot create file " + fileName + ": " + SystemText(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      throw EInOutError("Cannot write file " + fileName + ": " + SystemText(error));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) throw EInOutError("Cannot write file " + fileName + ": " + SystemText(errno));
+  const platform::WriteFailure failure = platform::WritePrivateFile(fileName, bytes);
+  if (failure.error == 0) return;
+  throw EInOutError(std::string(failure.opened ? "Cannot write file " : "Cannot create file ") + fileName + ": " +
+                    SystemText(failure.error));
 }
 
 }  // namespace
@@ -71,16 +59,14 @@ std::string MakeTempName() {
   const std::string prefix = folder + PathDelim + "~fs" + std::to_string(local.tm_sec);
   for (unsigned long n = 0;; ++n) {
     std::string name = prefix + std::to_string(n) + ".tmp";
-    struct stat status;
-    if (::lstat(name.c_str(), &status) == 0) continue;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
+    if (platform::KindAt(name) != platform::PathKind::kMissing) continue;
+    const int error = platform::CreateNewPrivateFile(name);
+    if (error == 0) {
       // A termination signal removes it too: see Main.cpp.
       toolkit::RememberTempFile(name);
       return name;
     }
-    if (errno == EEXIST) continue;  // taken between the test and the creation
+    if (error == EEXIST) continue;  // taken between the test and the creation
     // A folder that cannot take the file shows when the asset is written to it.
     return name;
   }
@@ -131,5 +117,5 @@ void TForm1::LoadAssets() {
 
 void TForm1::DeleteTempFiles() {
   for (const std::string& name : TempFiles)
-    if (!name.empty()) ::unlink(name.c_str());
+    if (!name.empty()) platform::RemoveFile(name);
 }

@@ -1,13 +1,11 @@
 // The folder screen: the folder list and drive list over the frame, and the new-folder dialog.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "app/Unit1.h"
 #include "graph64/graph64.h"
+#include "platform/files/PrivateFile.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/DriveComboBox.h"
@@ -42,7 +40,7 @@ void TForm1::NewFolderDialog() {
   if (!InputQuery("New folder", "Name:", name)) return;
   // The name as the user left it, spaces at its ends included.
   const std::string path = WithBackslash(DirectoryListBox1->Directory()) + name;
-  const int failure = ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+  const int failure = platform::MakeFolder(path);
 
   // A folder that was there already is as good a target as a new one.
   std::error_code error;

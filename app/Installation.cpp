@@ -1,14 +1,14 @@
 // The installation run, started by the folder screen's "install": the primary archive beside the
 // executable, then the optional second one, into the chosen folder, with the frame loop stopped
 // and the window kept alive by the extraction component's progress events.
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 
 #include "ace/TarnAce.h"
 #include "app/Unit1.h"
 #include "assets/Content.h"
 #include "graph64/graph64.h"
+#include "platform/files/FileIo.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/DXTimer.h"
 #include "platform/toolkit/Dialogs.h"
@@ -25,7 +25,9 @@ std::string WithoutPadding(std::string name) {
 
 bool FileExists(const std::string& name) {
   struct stat status;
-  return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  // Names are UTF-8 text; as char8_t they reach Windows as the same characters.
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+  return platform::StatPath(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
 #include "music/ModEngine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <span>
 #include <string_view>
 
+#include "platform/files/PrivateFile.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TempFiles.h"
@@ -34,24 +31,6 @@ bool StoreName(std::string_view Text, std::array<char, N>& Buffer) {
   return true;
 }
 
-// Replaces the content of the reserved file with Bytes. The reserved file is ours; a link put in
-// its place is not followed.
-bool WriteWhole(const char* FileName, std::span<const std::uint8_t> Bytes) {
-  const int fd = ::open(FileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < Bytes.size()) {
-    const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0;
-}
-
 template <class Proc>
 Proc Lookup(HMODULE Library, const char* Name) {
   return reinterpret_cast<Proc>(GetProcAddress(Library, Name));
@@ -75,10 +54,11 @@ bool TModEngine::ExtractLibrary() {
   const std::string name = GetTempFileName(FTempPath.data(), "sae");
   if (name.empty()) return false;
   if (!StoreName(name, FFileName)) {
-    ::unlink(name.c_str());
+    platform::RemoveFile(name);
     return false;
   }
-  return WriteWhole(FFileName.data(), *library);
+  // The reserved file is ours; a link put in its place is not followed.
+  return platform::WritePrivateFile(FFileName.data(), *library).error == 0;
 }
 
 bool TModEngine::BindEntryPoints() {
@@ -145,5 +125,5 @@ void TModEngine::UnloadLibrary() {
   FreeLibrary(FLibrary);
   FLibrary = nullptr;
   FLoaded = 0;
-  ::unlink(FFileName.data());
+  platform::RemoveFile(FFileName.data());
 }

@@ -19,6 +19,10 @@ namespace toolkit {
 void RememberTempFile(const std::string& name);
 void RemoveRememberedTempFiles();
 
+// From now on an interruption or termination of the process removes the remembered files before
+// the process ends the way it would have; a signal the caller ignores stays ignored.
+void RemoveTempFilesOnTermination();
+
 // GetTempFileName, trying the numbers from First on (wrapping past 0xFFFF, skipping 0).
 std::string CreateTempFile(const std::string& folder, const std::string& prefix, unsigned first);
 }  // namespace toolkit

@@ -2,6 +2,20 @@
 # unpacks it once into the build tree, and this compiles its renderer (common, soundlib, sounddsp and the
 # C interface) into the static library `openmpt_static`. No optional codec: no zlib, mpg123, ogg or vorbis,
 # so compressed samples in module formats that need them are skipped by the library itself.
+# Another Windows build folder that already compiled it: its unpacked source and static library are used
+# as they are, which saves the half hour the compile takes.
+set(MODPLAY_OPENMPT_FROM "" CACHE PATH "A Windows build folder whose compiled libopenmpt this build reuses")
+if(MODPLAY_OPENMPT_FROM)
+  set(openmpt_library ${MODPLAY_OPENMPT_FROM}/platform/modplay/win32/libopenmpt_static.a)
+  set(openmpt_headers ${MODPLAY_OPENMPT_FROM}/_deps/libopenmpt/libopenmpt)
+  if(NOT EXISTS ${openmpt_library} OR NOT EXISTS ${openmpt_headers}/libopenmpt/libopenmpt.h)
+    message(FATAL_ERROR "${MODPLAY_OPENMPT_FROM} holds no compiled libopenmpt")
+  endif()
+  add_library(openmpt_static STATIC IMPORTED)
+  set_target_properties(openmpt_static PROPERTIES
+    IMPORTED_LOCATION ${openmpt_library} INTERFACE_INCLUDE_DIRECTORIES ${openmpt_headers})
+  return()
+endif()
 set(MODPLAY_OPENMPT_ROOT ${CMAKE_BINARY_DIR}/_deps/libopenmpt)
 set(openmpt_dir ${MODPLAY_OPENMPT_ROOT}/libopenmpt)
 if(NOT EXISTS ${openmpt_dir}/libopenmpt/libopenmpt.h)
