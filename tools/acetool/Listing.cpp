@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/acelib/format/DosTime.h"
+
 namespace acetool {
 
 namespace {
@@ -39,8 +41,8 @@ std::string MethodText(uint32_t method, uint32_t dictionaryCode) {
 
 std::string DosTimeText(uint32_t time) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", 1980 + (time >> 25), (time >> 21) & 15,
-                (time >> 16) & 31, (time >> 11) & 31, (time >> 5) & 63);
+  const ace::format::CivilTime c = ace::format::CivilFromDosTime(time);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", c.year, c.month, c.day, c.hour, c.minute);
   return text;
 }
 

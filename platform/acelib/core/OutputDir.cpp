@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/acelib/core/PartialFiles.h"
+#include "platform/acelib/format/DosTime.h"
 
 namespace ace {
 namespace {
@@ -204,14 +205,14 @@ void PendingFile::Discard() {
 }
 
 int64_t DosTimeToUnix(uint32_t dosTime) {
+  const format::CivilTime c = format::CivilFromDosTime(dosTime);
   struct tm t = {};
-  auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
-  t.tm_sec = clamp(static_cast<int>(dosTime & 0x1F) * 2, 0, 59);
-  t.tm_min = clamp(static_cast<int>((dosTime >> 5) & 0x3F), 0, 59);
-  t.tm_hour = clamp(static_cast<int>((dosTime >> 11) & 0x1F), 0, 23);
-  t.tm_mday = clamp(static_cast<int>((dosTime >> 16) & 0x1F), 1, 31);
-  t.tm_mon = clamp(static_cast<int>((dosTime >> 21) & 0x0F), 1, 12) - 1;
-  t.tm_year = static_cast<int>((dosTime >> 25) & 0x7F) + 80;
+  t.tm_sec = c.second;
+  t.tm_min = c.minute;
+  t.tm_hour = c.hour;
+  t.tm_mday = c.day;
+  t.tm_mon = c.month - 1;
+  t.tm_year = c.year - 1900;
   t.tm_isdst = -1;
   const time_t v = std::mktime(&t);
   return v == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(v);

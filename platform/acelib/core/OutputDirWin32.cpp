@@ -13,6 +13,7 @@
 
 #include "platform/acelib/core/OutputDir.h"
 #include "platform/acelib/core/WindowsNames.h"
+#include "platform/acelib/format/DosTime.h"
 #include "platform/files/WidePath.h"
 
 namespace ace {
@@ -317,14 +318,14 @@ void PendingFile::Discard() {
 }
 
 int64_t DosTimeToUnix(uint32_t dosTime) {
-  auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+  const format::CivilTime c = format::CivilFromDosTime(dosTime);
   SYSTEMTIME local{};
-  local.wSecond = static_cast<WORD>(clamp(static_cast<int>(dosTime & 0x1F) * 2, 0, 59));
-  local.wMinute = static_cast<WORD>(clamp(static_cast<int>((dosTime >> 5) & 0x3F), 0, 59));
-  local.wHour = static_cast<WORD>(clamp(static_cast<int>((dosTime >> 11) & 0x1F), 0, 23));
-  local.wDay = static_cast<WORD>(clamp(static_cast<int>((dosTime >> 16) & 0x1F), 1, 31));
-  local.wMonth = static_cast<WORD>(clamp(static_cast<int>((dosTime >> 21) & 0x0F), 1, 12));
-  local.wYear = static_cast<WORD>(((dosTime >> 25) & 0x7F) + 1980);
+  local.wSecond = static_cast<WORD>(c.second);
+  local.wMinute = static_cast<WORD>(c.minute);
+  local.wHour = static_cast<WORD>(c.hour);
+  local.wDay = static_cast<WORD>(c.day);
+  local.wMonth = static_cast<WORD>(c.month);
+  local.wYear = static_cast<WORD>(c.year);
   // A day past the month's end moves back to its last day, as the POSIX side's mktime would not:
   // it rolls over, so both sides agree only on valid dates.
   SYSTEMTIME utc;
