@@ -2,9 +2,9 @@
 // written safely (no overwriting unless asked, nothing left behind on failure).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "tests/acepack/TestSupport.h"
 
@@ -48,9 +48,10 @@ TEST_F(FileTree, NamesAreRelativeToTheFolderNamedFoldersFirst) {
 
 TEST_F(FileTree, TakesTimesAndAttributesFromTheFiles) {
   const fs::path file = root() / "payload/readme.txt";
-  const utimbuf times{1704164646, 1704164646};  // 2024-01-02 03:04:06 UTC
-  ASSERT_EQ(::utime(file.c_str(), &times), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  const std::chrono::sys_seconds time{std::chrono::seconds{1704164646}};  // 2024-01-02 03:04:06 UTC
+  fs::last_write_time(file, std::chrono::file_clock::from_sys(time));
+  // Without any write bit: read-only, which Windows keeps as an attribute.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::vector<fs::path> inputs = {file, root() / "single.dat"};
   const std::vector<aw::Entry> entries = aw::CollectEntries(inputs);
   ASSERT_EQ(entries.size(), 2u);
@@ -62,10 +63,16 @@ TEST_F(FileTree, TakesTimesAndAttributesFromTheFiles) {
 
 TEST_F(FileTree, LeavesOutTheArchiveLinksToFoldersAndSpecialFiles) {
   const fs::path p = root() / "payload";
+  std::vector<std::string> special;
+#ifndef _WIN32
+  // Windows has no fifos, and the C++ library of mingw-w64 makes no links: there only the
+  // archive itself is left out.
   fs::create_directory_symlink(root() / "outside", p / "folderlink");
   fs::create_symlink(root() / "outside/linked.txt", p / "filelink.txt");
   fs::create_symlink(root() / "missing", p / "dangling");
   ASSERT_EQ(::mkfifo((p / "fifo").c_str(), 0600), 0);
+  special = {"dangling", "fifo", "folderlink"};
+#endif
   WriteFile(p / "old.ace", {1, 2, 3});
   std::vector<std::string> skipped;
   const std::vector<fs::path> inputs = {p};
@@ -73,11 +80,14 @@ TEST_F(FileTree, LeavesOutTheArchiveLinksToFoldersAndSpecialFiles) {
   const std::vector<aw::Entry> entries = aw::CollectEntries(
       inputs, skip, [&](const fs::path& path, const std::string&) { skipped.push_back(path.filename().string()); });
   const std::vector<std::string> names = Names(entries);
-  EXPECT_NE(std::find(names.begin(), names.end(), "F filelink.txt"), names.end());
+  if (!special.empty()) {
+    EXPECT_NE(std::find(names.begin(), names.end(), "F filelink.txt"), names.end());
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "F readme.txt"), names.end());
   for (const char* absent : {"D folderlink", "F dangling", "F fifo", "F old.ace"})
     EXPECT_EQ(std::find(names.begin(), names.end(), absent), names.end()) << absent;
   std::sort(skipped.begin(), skipped.end());
-  EXPECT_EQ(skipped, (std::vector<std::string>{"dangling", "fifo", "folderlink"}));
+  EXPECT_EQ(skipped, special);
 }
 
 TEST_F(FileTree, MissingInputIsAnError) {

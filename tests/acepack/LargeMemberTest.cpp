@@ -3,7 +3,12 @@
 // is read back by both readers and survives a volume that ends inside its member. The
 // proof with a real member of more than 4 GiB is bench/acelarge, too slow for a test.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <fstream>
 
@@ -17,9 +22,15 @@ namespace {
 namespace aw = ace::writer;
 
 long PeakKiB() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+#endif
 }
 
 TEST(LargeMembers, MemoryStaysBoundedWhateverTheFileSize) {

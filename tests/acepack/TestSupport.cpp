@@ -1,12 +1,8 @@
 #include "tests/acepack/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,6 +13,8 @@
 #include "platform/acelib/core/Crc32.h"
 #include "platform/acelib/core/Extraction.h"
 #include "platform/acelib/core/Volumes.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempFolder.h"
 
 namespace acepack_test {
 
@@ -228,11 +226,7 @@ std::vector<aw::Entry> MixedTree() {
   };
 }
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "acepack-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TempDir::TempDir() : path_(testsupport::MakeTempFolder("acepack-test")) {}
 
 TempDir::~TempDir() {
   std::error_code ec;
@@ -349,28 +343,22 @@ std::string MainCommentWithReader(const std::vector<Bytes>& volumes) {
   return ace::DecodeComment(reader.Main().comment);
 }
 
-bool UnaceAvailable() { return ::access("/usr/bin/unace", X_OK) == 0; }
+// The reference reader is a Linux program; a Windows build has nothing to compare with.
+bool UnaceAvailable() {
+#ifdef _WIN32
+  return false;
+#else
+  return fs::exists("/usr/bin/unace");
+#endif
+}
 
 ProcessResult RunUnace(const std::string& command, const fs::path& archive, const fs::path& workingFolder,
                        const std::string& password) {
-  // Paths come from our own temporary folders; quoting keeps the shell out of them anyway.
-  const auto quote = [](const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  };
-  const std::string line = "cd " + quote(workingFolder.string()) + " && /usr/bin/unace " + command + " -y " +
-                           (password.empty() ? "" : quote("-p" + password) + " ") + quote(archive.string()) +
-                           " </dev/null 2>&1";
-  ProcessResult r;
-  FILE* pipe = ::popen(line.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  std::vector<std::string> argv = {"/usr/bin/unace", command, "-y"};
+  if (!password.empty()) argv.push_back("-p" + password);
+  argv.push_back(archive.string());
+  const testsupport::ProgramRun run = testsupport::RunProgram(argv, workingFolder.string());
+  return {run.status, run.out + run.err};
 }
 
 std::vector<RoundTripCase> RoundTripCases() {
