@@ -73,8 +73,9 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& c
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const std::wstring folder = cwd.empty() ? std::wstring() : platform::Widen(cwd);
-    // No console: the program must find no terminal to ask on, as on Linux.
-    if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+    // No console at all (a hidden one would still take a prompt): the program must find no
+    // terminal to ask on, as on Linux.
+    if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                          folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
       ::WaitForSingleObject(process.hProcess, INFINITE);
       DWORD code = 0;
