@@ -11,6 +11,8 @@ shift 2
 system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll comctl32.dll
   comdlg32.dll winmm.dll msvcrt.dll ntdll.dll ws2_32.dll bcrypt.dll shlwapi.dll version.dll uxtheme.dll imm32.dll
   dsound.dll ucrtbase.dll "
+# Names at a line's end are followed by a line break, not a space.
+system_dlls=${system_dlls//$'\n'/ }
 
 status=0
 found=0
