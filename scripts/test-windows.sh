@@ -21,4 +21,9 @@ cmake --build build/win32 -j"$jobs" --target unace acelib_api_layout
 bash tests/windows/imports.sh i686-w64-mingw32-objdump build/win32/lib/unace.dll build/win32/lib
 
 cd build/win64
+# One server for the whole run: a program starting while the previous one's server shuts down fails at once.
+export WINEPREFIX="$PWD/wine-prefix"
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver64 -p
+trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 ctest --output-on-failure -j"$jobs" --timeout 300
