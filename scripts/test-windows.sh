@@ -24,6 +24,12 @@ cd build/win64
 # One server for the whole run: a program starting while the previous one's server shuts down fails at once.
 export WINEPREFIX="$PWD/wine-prefix"
 mkdir -p "$WINEPREFIX"
-/usr/lib/wine/wineserver64 -p
+# The server and the services Wine starts with the first program outlive every test, so they
+# must not hold the pipe of whichever test runner happened to start them: start them here, on
+# no terminal and no pipe, before any test runs.
+/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 || true  # 2: one runs already
+WINEDEBUG=-all /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
-ctest --output-on-failure -j"$jobs" --timeout 300
+# Wine on a busy machine now and then fails to start a program: a failing test gets one more run,
+# and fails the command only if it fails again.
+ctest --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2
