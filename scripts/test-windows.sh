@@ -27,7 +27,11 @@ mkdir -p "$WINEPREFIX"
 # The server and the services Wine starts with the first program outlive every test, so they
 # must not hold the pipe of whichever test runner happened to start them: start them here, on
 # no terminal and no pipe, before any test runs.
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 || true  # 2: one runs already
+# The prefix is made first (its server goes when that is done), then the lasting server and the
+# services.
+bash ../../cmake/windows/wine-run.sh "$WINEPREFIX" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver64 -w || true
+/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 || true
 WINEDEBUG=-all /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
 # Wine on a busy machine now and then fails to start a program: a failing test gets one more run,
