@@ -11,31 +11,7 @@ using namespace unacetest;
 
 namespace {
 
-class Extraction : public ::testing::Test {
- protected:
-  // A component as a window description leaves it: Disks and Filename as given, then loaded.
-  void Load(int32_t disks, const std::string& filename = "") {
-    unace = new TkxUnace(&owner);
-    unace->Disks = disks;
-    unace->Filename = filename;
-    unace->DllPath = LibraryFolder();
-    unace->DllName = LibraryName();
-    owner.Load();
-    log.Attach(*unace);
-  }
-
-  bool ExtractTo(const fs::path& archive, const fs::path& destination) {
-    unace->Filename = archive.string();
-    unace->Extractpath = destination.string();
-    return unace->Extract();
-  }
-
-  TempDir dir;
-  Owner owner;
-  TkxUnace* unace = nullptr;
-  EventLog log;
-  BoxWatcher watcher;
-};
+class Extraction : public ComponentFixture {};
 
 const std::string Aborted = "Extraction process abnormally terminated.";
 

@@ -7,29 +7,7 @@ using namespace unacetest;
 
 namespace {
 
-class RealUse : public ::testing::Test {
- protected:
-  void Load(int32_t disks) {
-    unace = new TkxUnace(&owner);
-    unace->Disks = disks;
-    unace->DllPath = LibraryFolder();
-    unace->DllName = LibraryName();
-    owner.Load();
-    log.Attach(*unace);
-  }
-
-  bool ExtractTo(const fs::path& archive, const fs::path& destination) {
-    unace->Filename = archive.string();
-    unace->Extractpath = destination.string();
-    return unace->Extract();
-  }
-
-  TempDir dir;
-  Owner owner;
-  TkxUnace* unace = nullptr;
-  EventLog log;
-  BoxWatcher watcher;
-};
+class RealUse : public ComponentFixture {};
 
 }  // namespace
 

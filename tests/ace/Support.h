@@ -84,4 +84,31 @@ class BoxWatcher {
   QPointer<QWidget> last_;
 };
 
+// A component on a loaded owner, with its events logged and its dialogs answered.
+class ComponentFixture : public ::testing::Test {
+ protected:
+  // A component as a window description leaves it: Disks and Filename as given, then loaded.
+  void Load(int32_t disks, const std::string& filename = "") {
+    unace = new TkxUnace(&owner);
+    unace->Disks = disks;
+    unace->Filename = filename;
+    unace->DllPath = LibraryFolder();
+    unace->DllName = LibraryName();
+    owner.Load();
+    log.Attach(*unace);
+  }
+
+  bool ExtractTo(const fs::path& archive, const fs::path& destination) {
+    unace->Filename = archive.string();
+    unace->Extractpath = destination.string();
+    return unace->Extract();
+  }
+
+  TempDir dir;
+  Owner owner;
+  TkxUnace* unace = nullptr;
+  EventLog log;
+  BoxWatcher watcher;
+};
+
 }  // namespace unacetest

@@ -63,18 +63,6 @@ answer() {
   xdotool key "$2"
 }
 
-# Takes screenshots until the folder screen's caption "install to:" shows, for up to 5 s.
-wait_folder_screen() {
-  local ink
-  for _ in $(seq 25); do
-    shoot "$work/folder.png"
-    ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
-      tail -n +2 | grep -vc '#000029' || true)
-    [ "$ink" -gt 0 ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # Closes the installer with Escape and checks that it ended well and left no temporary file.
 close_installer() {

@@ -29,18 +29,6 @@ wait_partial() {
 
 signal_number() { kill -l "$1"; }
 
-# Takes screenshots until the folder screen's caption shows, for up to 5 s.
-wait_folder_screen() {
-  local ink
-  for _ in $(seq 25); do
-    shoot "$work/folder.png"
-    ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
-      tail -n +2 | grep -vc '#000029' || true)
-    [ "$ink" -gt 0 ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # Nothing may stay in the temporary folder and no partial file in folder $1.
 check_nothing_left() {
