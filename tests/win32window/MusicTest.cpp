@@ -1,12 +1,18 @@
 // The playback library built for Windows: libopenmpt from Debian's sources renders the module the same way every
 // time and in the same fixed blocks whatever the output asks for, and the DLL's five entry points behave under
-// Wine with or without a sound device: answers agree with whether an output opened, and nothing hangs.
+// Wine with or without a sound device: answers agree with whether an output opened, and nothing hangs. Run by
+// with-sound.sh, the sound device is a file or is missing for certain: what reaches the file is the rendering
+// itself, sample for sample, and without a device every call answers false.
 #include "platform/toolkit/win32/Windows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/modplay/Render.h"
 #include "platform/modplay/modplay.h"
@@ -43,11 +49,86 @@ TEST(MusicTest, RenderingIsTheSameForEveryStartAndEveryRequestSize) {
     EXPECT_EQ(Render(module, frames, chunk), reference) << chunk;
 }
 
-std::string DllPath() {
-  std::string path = std::string("Z:") + MODPLAY_DLL;
+// A path of the machine running Wine, as the program sees it.
+std::string WindowsPath(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
+}
+
+std::string DllPath() { return WindowsPath(MODPLAY_DLL); }
+
+struct Library {
+  HMODULE module = LoadLibrary(DllPath());
+  BassmodInitProc init = Entry<BassmodInitProc>("BASSMOD_Init");
+  BassmodMusicLoadProc load = Entry<BassmodMusicLoadProc>("BASSMOD_MusicLoad");
+  BassmodMusicPlayProc play = Entry<BassmodMusicPlayProc>("BASSMOD_MusicPlay");
+  BassmodMusicStopProc stop = Entry<BassmodMusicStopProc>("BASSMOD_MusicStop");
+  BassmodMusicFreeProc release = Entry<BassmodMusicFreeProc>("BASSMOD_MusicFree");
+  ~Library() {
+    if (module) FreeLibrary(module);
+  }
+  bool Complete() const { return module && init && load && play && stop && release; }
+
+ private:
+  template <class Proc>
+  Proc Entry(const char* name) {
+    return module ? reinterpret_cast<Proc>(GetProcAddress(module, name)) : nullptr;
+  }
+};
+
+// The raw 16-bit stereo samples the sound device wrote into the file that with-sound.sh named.
+std::vector<std::int16_t> Captured(const char* unixPath) {
+  std::ifstream in(WindowsPath(unixPath), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST(MusicTest, TheSoundDeviceReceivesTheRenderingSampleForSample) {
+  const char* capture = std::getenv("MODPLAY_CAPTURE");
+  if (!capture) GTEST_SKIP() << "no sound device writing to a file (with-sound.sh capture gives one)";
+  const auto module = modtest::makeTestModule(4);
+  {
+    Library library;
+    ASSERT_TRUE(library.Complete()) << LibraryError();
+    ASSERT_NE(library.init(-1, kRate, 0), 0) << "the file-backed device did not open";
+    ASSERT_NE(library.load(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), kLoopRamp), 0);
+    ASSERT_NE(library.play(), 0);
+    Sleep(700);
+    library.release();
+  }
+  const std::vector<std::int16_t> heard = Captured(capture);
+  // The device starts with silence of its own; the module's first sound starts the comparison.
+  const std::size_t frames = kRate / 4;
+  const std::vector<std::int16_t> reference = Render(module, frames, 1024);
+  const auto firstSound = [](const std::vector<std::int16_t>& v) {
+    return static_cast<std::size_t>(std::find_if(v.begin(), v.end(), [](std::int16_t s) { return s != 0; }) - v.begin());
+  };
+  const std::size_t lead = firstSound(reference);
+  const std::size_t start = firstSound(heard);
+  ASSERT_LT(lead, reference.size()) << "the rendering is silent";
+  ASSERT_LT(start, heard.size()) << "the device received silence only";
+  ASSERT_GE(heard.size() - start, reference.size() - lead) << "the device received less than a quarter second";
+  std::size_t same = 0;
+  while (lead + same < reference.size() && heard[start + same] == reference[lead + same]) ++same;
+  EXPECT_EQ(same, reference.size() - lead) << "the device's samples leave the rendering's after " << same / 2
+                                           << " frames";
+}
+
+TEST(MusicTest, WithoutASoundDeviceEveryCallAnswersFalse) {
+  if (!std::getenv("MODPLAY_NO_DEVICE")) GTEST_SKIP() << "a sound device may be present (with-sound.sh none removes it)";
+  const auto module = modtest::makeTestModule(4);
+  Library library;
+  ASSERT_TRUE(library.Complete()) << LibraryError();
+  EXPECT_EQ(library.init(-1, kRate, 0), 0);
+  EXPECT_EQ(library.load(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), kLoopRamp), 0);
+  EXPECT_EQ(library.play(), 0);
+  EXPECT_EQ(library.stop(), 0);
+  library.release();
+  EXPECT_EQ(library.play(), 0) << "released";
 }
 
 TEST(MusicTest, EntryPointsAnswerAsTheOutputAllows) {
