@@ -43,12 +43,13 @@ void DrawDotObject(TBitmap64& screen) {
     colours[v] = screen.MakeColor(grey, grey, static_cast<uint8_t>(v + 60));
   }
 
+  TPixelPlotter plotter(screen);
   for (int32_t i = 0; i < DotCount; ++i) {
     const TPoint3& p = DotPoints[i];
     const TRotated r = Rotate3D(p.X, p.Y, p.Z, RotationMatrix);
     const double px = Focal * r.X / (r.Z + ViewerDistance);
     const double py = Focal * r.Y / (r.Z + ViewerDistance);
     const int32_t v = std::clamp(RoundHalfEven(64 - r.Z), 0, MaxBrightness);
-    screen.PutPixel(RoundHalfEven(DotCentreX + px), RoundHalfEven(DotCentreY + py), colours[v]);
+    plotter.Put(RoundHalfEven(DotCentreX + px), RoundHalfEven(DotCentreY + py), colours[v]);
   }
 }

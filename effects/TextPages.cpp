@@ -192,6 +192,7 @@ void StartTextPage(int32_t n) {
 void StepParticles(TBitmap64& screen) {
   const auto count = static_cast<int32_t>(ParticleList.size());
   int32_t arrived = 0;
+  TPixelPlotter plotter(screen);
   for (TParticle& p : ParticleList) {
     if (!p.Active) continue;
     // Each step covers 1/Speed of the remaining distance. A particle that sits
@@ -202,7 +203,7 @@ void StepParticles(TBitmap64& screen) {
     }
     const int32_t x = RoundHalfEven(p.X);
     const int32_t y = RoundHalfEven(p.Y);
-    screen.PutPixel(x, y, p.Colour);
+    plotter.Put(x, y, p.Colour);
     // Compared as magnitudes; rounding halves to even is symmetric, so the
     // rounded magnitude is the magnitude of the rounded value.
     if (std::abs(x) == std::abs(p.TargetX) && std::abs(y) == std::abs(p.TargetY)) ++arrived;

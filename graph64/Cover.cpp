@@ -24,8 +24,9 @@ void FillUncovered(TBitmap64& dest, int32_t X, int32_t Y, TBitmap64& cover, uint
   }
 
   const int32_t left = area.sourceX, right = area.sourceX + area.width;
+  const TRowGrid grid = dest.RowGrid();
   for (int32_t y = 0; y < dest.Height; ++y) {
-    uint8_t* row = dest.RowAddress(y);
+    uint8_t* row = y < grid.Rows ? grid.Row(y) : dest.RowAddress(y);
     const int32_t i = y - area.destY;
     if (!draws || i < 0 || i >= area.height) {
       fill(row, 0, dest.Width);

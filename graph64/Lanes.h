@@ -54,6 +54,16 @@ inline void StorePixel(uint8_t* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// Fewer than 16 bytes moved in fixed-size pieces. A loop of single pixels here
+// would be turned into a library call, costing more than the few bytes it moves.
+[[gnu::always_inline]] inline void MoveShort(uint8_t* d, const uint8_t* s, size_t bytes) {
+  size_t i = 0;
+  if (bytes & 8) std::memcpy(d, s, 8), i = 8;
+  if (bytes & 4) std::memcpy(d + i, s + i, 4), i += 4;
+  if (bytes & 2) std::memcpy(d + i, s + i, 2), i += 2;
+  if (bytes & 1) d[i] = s[i];
+}
+
 // One value in the form a mix works on: a single pixel's int64_t, or every lane.
 template <class X, class V>
 inline X Spread(V value) {
@@ -120,19 +130,16 @@ inline void MixRow(uint8_t* d, const uint8_t* s, int32_t n, [[maybe_unused]] T k
       // The last few pixels (a whole narrow glyph row) as one block through a
       // buffer, so nothing beyond the row is read or written.
       if (i < n) {
-        // Pixel by pixel into and out of the buffer: fixed-size moves, no call.
-        const int32_t rest = n - i;
-        T sb[kCount] = {}, db[kCount] = {};
-        for (int32_t k = 0; k < rest; ++k) {
-          sb[k] = LoadPixel<T>(s + static_cast<size_t>(i + k) * kSize);
-          db[k] = LoadPixel<T>(d + static_cast<size_t>(i + k) * kSize);
-        }
-        const Lanes<T> sv = LoadLanes<T>(reinterpret_cast<const uint8_t*>(sb));
-        const Lanes<T> dv = LoadLanes<T>(reinterpret_cast<const uint8_t*>(db));
+        const size_t offset = static_cast<size_t>(i) * kSize, rest = static_cast<size_t>(n - i) * kSize;
+        uint8_t sb[16] = {}, db[16] = {};
+        MoveShort(sb, s + offset, rest);
+        MoveShort(db, d + offset, rest);
+        const Lanes<T> sv = LoadLanes<T>(sb);
+        const Lanes<T> dv = LoadLanes<T>(db);
         Lanes<T> out = mix(sv, dv);
         if constexpr (kKeyed) out = sv == keys ? dv : out;
-        StoreLanes<T>(reinterpret_cast<uint8_t*>(db), out);
-        for (int32_t k = 0; k < rest; ++k) StorePixel<T>(d + static_cast<size_t>(i + k) * kSize, db[k]);
+        StoreLanes<T>(db, out);
+        MoveShort(d + offset, db, rest);
         return;
       }
     }

@@ -68,17 +68,35 @@ inline bool PlaceSource(const TBitmap64& dest, const TBitmap64& source, int32_t 
   return true;
 }
 
-// Calls row(destPixel, sourcePixel, width) for each row of the area, top row first.
-// Each surface's row address is fetched once per row (it is virtual, and the screen
-// surface's rows come from its toolkit bitmap); the row itself is walked by pointer.
+// The row addresses of both surfaces over a placed area: taken once from their row
+// grids, so a walk over a small sprite does not pay a virtual call per row; asked
+// row by row only where a grid does not hold the area's rows.
+struct PlacedRows {
+  TBitmap64& dest;
+  TBitmap64& source;
+  TRowGrid destGrid, sourceGrid;
+  bool gridded;
+
+  PlacedRows(TBitmap64& d, TBitmap64& s, const PlacedArea& area)
+      : dest(d), source(s), destGrid(d.RowGrid()), sourceGrid(s.SourceGrid()) {
+    gridded = destGrid.Top != nullptr && sourceGrid.Top != nullptr && area.destY + area.height <= destGrid.Rows &&
+              area.sourceY + area.height <= sourceGrid.Rows;
+  }
+  uint8_t* Dest(int32_t y) const { return gridded ? destGrid.Row(y) : dest.RowAddress(y); }
+  const uint8_t* Source(int32_t y) const { return gridded ? sourceGrid.Row(y) : source.SourceRow(y); }
+};
+
+// Calls row(destPixel, sourcePixel, width) for each row of the area, top row first;
+// the row itself is walked by pointer.
 template <class RowFn>
 void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel, RowFn&& row) {
   if (area.Empty()) return;
+  const PlacedRows rows(dest, source, area);
   const size_t destOffset = static_cast<size_t>(area.destX) * static_cast<size_t>(bytesPerPixel);
   const size_t sourceOffset = static_cast<size_t>(area.sourceX) * static_cast<size_t>(bytesPerPixel);
   for (int32_t i = 0; i < area.height; ++i) {
-    uint8_t* d = dest.RowAddress(area.destY + i) + destOffset;
-    const uint8_t* s = source.SourceRow(area.sourceY + i) + sourceOffset;
+    uint8_t* d = rows.Dest(area.destY + i) + destOffset;
+    const uint8_t* s = rows.Source(area.sourceY + i) + sourceOffset;
     row(d, s, area.width);
   }
 }
@@ -97,6 +115,7 @@ template <class Runs, class SpanFn>
 void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel,
                     const Runs& runs, SpanFn&& span) {
   if (area.Empty()) return;
+  const PlacedRows rows(dest, source, area);
   const int32_t left = area.sourceX, right = area.sourceX + area.width;
   const size_t size = static_cast<size_t>(bytesPerPixel);
   for (int32_t i = 0; i < area.height; ++i) {
@@ -111,8 +130,8 @@ void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
       const int32_t end = run->end < right ? run->end : right;
       if (begin >= end) continue;
       if (d == nullptr) {
-        d = dest.RowAddress(area.destY + i);
-        s = source.SourceRow(y);
+        d = rows.Dest(area.destY + i);
+        s = rows.Source(y);
       }
       span(d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
            end - begin);

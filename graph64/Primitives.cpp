@@ -52,11 +52,16 @@ void graph64_detail::FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t co
   const uint64_t word = bytes == 1   ? 0x0101010101010101ull * (color & 0xFFu)
                         : bytes == 2 ? 0x0001000100010001ull * (color & 0xFFFFu)
                                      : 0x0000000100000001ull * color;
-  typedef uint64_t Block __attribute__((vector_size(32)));
-  const Block block = {word, word, word, word};
+  // Kept in a register: a wider block than the vector unit holds is spilled and
+  // reloaded on every store.
+  typedef uint64_t Block __attribute__((vector_size(16)));
+  const Block block = {word, word};
   const size_t size = static_cast<size_t>(n) * static_cast<size_t>(bytes);
   size_t i = 0;
-  for (; i + 32 <= size; i += 32) std::memcpy(p + i, &block, 32);
+  for (; i + 32 <= size; i += 32) {
+    std::memcpy(p + i, &block, 16);
+    std::memcpy(p + i + 16, &block, 16);
+  }
   // The tail in fixed sizes: spans are short and many, and a call per span would
   // cost more than its stores.
   const auto* bytesOf = reinterpret_cast<const uint8_t*>(&block);

@@ -84,16 +84,19 @@ void TBitmap64::SetBitsPerPixel(uint16_t depth) {
   ++ChangeCount;
 }
 
+void TBitmap64::TakeScreenLayout() {
+  if (ScreenBitmap->Generation() == ScreenLayout) return;
+  ScreenLayout = ScreenBitmap->Generation();
+  ScreenBase = ScreenBitmap->Bits();
+  ScreenRows = ScreenBitmap->Height();
+  ScreenStride = ScreenBitmap->Stride();
+}
+
 uint8_t* TBitmap64::RowAddress(int32_t y) {
   ++ChangeCount;
   if (ScreenBitmap != nullptr) {
     // The toolkit's own address of row y, without a call into it per row.
-    if (ScreenBitmap->Generation() != ScreenLayout) {
-      ScreenLayout = ScreenBitmap->Generation();
-      ScreenBase = ScreenBitmap->Bits();
-      ScreenRows = ScreenBitmap->Height();
-      ScreenStride = ScreenBitmap->Stride();
-    }
+    TakeScreenLayout();
     if (y < 0 || y >= ScreenRows || ScreenBase == nullptr) return ScreenBitmap->ScanLine(y);
     return ScreenBase + static_cast<ptrdiff_t>(ScreenRows - 1 - y) * ScreenStride;
   }
@@ -105,6 +108,22 @@ const uint8_t* TBitmap64::SourceRow(int32_t y) {
   const uint8_t* row = RowAddress(y);
   ChangeCount = unchanged;
   return row;
+}
+
+TRowGrid TBitmap64::SourceGrid() {
+  if (ScreenBitmap != nullptr) {
+    TakeScreenLayout();
+    if (ScreenBase == nullptr || ScreenRows <= 0) return {};
+    return {ScreenBase + static_cast<ptrdiff_t>(ScreenRows - 1) * ScreenStride, -static_cast<ptrdiff_t>(ScreenStride),
+            ScreenRows};
+  }
+  if (Bits == nullptr || Height <= 0) return {};
+  return {Bits + static_cast<ptrdiff_t>(Height - 1) * Pitch, -static_cast<ptrdiff_t>(Pitch), Height};
+}
+
+TRowGrid TBitmap64::RowGrid() {
+  ++ChangeCount;
+  return SourceGrid();
 }
 
 void TBitmap64::SetWidth(int32_t width) {

@@ -6,7 +6,9 @@
 // raise EInOutError. Drawing clips silently.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -46,6 +48,17 @@ constexpr uint32_t HalfMask16 = 0xFBEF;
 constexpr uint32_t HalfMask32 = 0x7F7F7F;
 // The mask for a depth, 0 where no half-blend is defined.
 uint32_t HalfMask(uint16_t depth);
+
+// A surface's rows as one evenly spaced block: row y, for 0 <= y < Rows, starts at
+// Top + y x Step bytes (Step is negative, the rows being stored bottom-up). It holds
+// while the surface keeps its size and pixels; no rows at all when Top is null.
+struct TRowGrid {
+  uint8_t* Top = nullptr;
+  ptrdiff_t Step = 0;
+  int32_t Rows = 0;
+
+  uint8_t* Row(int32_t y) const { return Top + static_cast<ptrdiff_t>(y) * Step; }
+};
 
 class TBitmap64 {
  public:
@@ -134,6 +147,11 @@ class TBitmap64 {
   void MarkChanged() { ++ChangeCount; }
   // A row read as a blit's source: RowAddress, without counting as a change.
   const uint8_t* SourceRow(int32_t y);
+  // Every row address at once, the ones RowAddress gives, for walks over many rows
+  // or scattered pixels that would otherwise ask once per row or per pixel. It
+  // counts as one change, as a row address does; SourceGrid does not.
+  TRowGrid RowGrid();
+  TRowGrid SourceGrid();
 
  protected:
   // Set by TScreen64 so RowAddress can take its rows from the toolkit bitmap
@@ -144,6 +162,8 @@ class TBitmap64 {
   void SetChannelMasks();
 
  private:
+  // Brings the screen bitmap's layout as last read up to date.
+  void TakeScreenLayout();
   friend const graph64_detail::KeyRuns* graph64_detail::CurrentKeyRuns(TBitmap64&, bool);
   uint64_t ChangeCount = 0;
   // The screen bitmap's layout as last read (its generation, first row in memory,
@@ -170,6 +190,35 @@ void FillUncovered(TBitmap64& dest, int32_t X, int32_t Y, TBitmap64& cover, uint
 // this they are read when the surface is drawn unchanged a second time; preparing
 // them keeps that allocation out of the frames.
 void PrepareKeyRuns(TBitmap64& surface);
+
+// PutPixel for many scattered pixels in turn (dots, particles): written straight
+// through the row grid where the pixels are 15 or 16 bits, with the same bounds
+// and the same stored value as PutPixel, and through PutPixel itself otherwise.
+// The surface must keep its size while the plotter is in use.
+class TPixelPlotter {
+ public:
+  explicit TPixelPlotter(TBitmap64& surface) : Surface(surface) {
+    if (surface.BytesPerPixel != 2 || (surface.BitsPerPixel != 15 && surface.BitsPerPixel != 16)) return;
+    const TRowGrid grid = surface.RowGrid();
+    if (grid.Top != nullptr && grid.Rows == surface.Height) Grid = grid;
+  }
+
+  void Put(int32_t x, int32_t y, uint32_t color) {
+    if (Grid.Top == nullptr) {
+      Surface.PutPixel(x, y, color);
+      return;
+    }
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(Surface.Width) ||
+        static_cast<uint32_t>(y) >= static_cast<uint32_t>(Grid.Rows))
+      return;
+    const auto value = static_cast<uint16_t>(color);
+    std::memcpy(Grid.Row(y) + 2 * static_cast<ptrdiff_t>(x), &value, 2);
+  }
+
+ private:
+  TBitmap64& Surface;
+  TRowGrid Grid;
+};
 
 class TScreen64 : public TBitmap64 {
  public:
