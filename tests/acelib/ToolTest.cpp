@@ -379,6 +379,41 @@ TEST_F(ToolTest, PasswordAskedOnTheTerminalWithoutEcho) {
   }
 }
 
+// Only 50 bytes of a password key the cipher: a longer one is refused, as acepack refuses
+// it, instead of opening an archive with its first 50 bytes or failing as a wrong one.
+TEST_F(ToolTest, PasswordsOverFiftyBytesAreRefused) {
+  const std::string fifty(50, 'k');
+  Entry locked = File("locked.txt", "secret");
+  locked.password = fifty;
+  const std::string a = Archive("long", {locked});
+  const std::string refusal = "the password may have at most 50 bytes";
+  struct Case {
+    const char* what;
+    std::string password;
+    int status;
+    bool extracted;
+  } cases[] = {
+      {"50 bytes", fifty, 0, true},
+      {"51 bytes, the first 50 right", fifty + "k", 2, false},
+      {"51 bytes, wrong", std::string(51, 'z'), 2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir_ + "/given";
+    fs::remove_all(out);
+    const Result r = RunTool({"-p", c.password, "x", "-d", out, a});
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.output;
+    EXPECT_EQ(r.err.find("acetool: " + refusal) != std::string::npos, !c.extracted) << c.what << "\n" << r.err;
+    EXPECT_EQ(fs::exists(out + "/locked.txt"), c.extracted) << c.what;
+  }
+
+  const std::string out = dir_ + "/typed";
+  const ptytest::Outcome o = ptytest::RunProgramOnPty({ACETOOL_PATH, "--library", ACELIB_MODULE, "x", "-d", out, a},
+                                                      {{"Password for ", fifty + "k\n"}});
+  EXPECT_EQ(o.exitCode, 1) << o.screen;
+  EXPECT_NE(o.screen.find("error: locked.txt: " + refusal), std::string::npos) << o.screen;
+  EXPECT_FALSE(fs::exists(out + "/locked.txt"));
+}
+
 TEST_F(ToolTest, WithoutATerminalNoPromptAndNoProgress) {
   Entry locked = File("locked.txt", "secret");
   locked.password = "pw";

@@ -35,6 +35,9 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 uint32_t U32(const uint8_t* p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
 uint64_t U64(const uint8_t* p) { return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32; }
 
+// Kinds have no names of their own; their place in the enumeration is enough to look one up.
+std::string Shown(ace::ErrorKind kind) { return "kind #" + std::to_string(static_cast<int>(kind)); }
+
 class CollectingListener final : public ace::Listener {
  public:
   std::string problems;
@@ -51,15 +54,15 @@ class CollectingListener final : public ace::Listener {
     return ace::Answer::kCancel;
   }
   ace::Answer AskExists(const ace::FileHeader&, bool) override { return ace::Answer::kYes; }
-  ace::Answer GlobalError(int code) override { return Note("global error " + std::to_string(code)); }
-  ace::Answer ArchiveError(int code, const std::string& v) override {
-    return Note("archive error " + std::to_string(code) + " in " + v);
+  ace::Answer GlobalError(ace::ErrorKind kind) override { return Note("global error " + Shown(kind)); }
+  ace::Answer ArchiveError(ace::ErrorKind kind, const std::string& v) override {
+    return Note("archive error " + Shown(kind) + " in " + v);
   }
-  ace::Answer EntryError(int code, const ace::FileHeader& e) override {
-    return Note("entry error " + std::to_string(code) + ": " + e.name);
+  ace::Answer EntryError(ace::ErrorKind kind, const ace::FileHeader& e) override {
+    return Note("entry error " + Shown(kind) + ": " + e.name);
   }
-  ace::Answer RealFileError(int code, const std::string& name) override {
-    return Note("file error " + std::to_string(code) + ": " + name);
+  ace::Answer RealFileError(ace::ErrorKind kind, const std::string& name) override {
+    return Note("file error " + Shown(kind) + ": " + name);
   }
 
  private:
@@ -76,8 +79,8 @@ std::string RunReader(const std::vector<Bytes>& volumes, ace::Operation operatio
   options.operation = operation;
   options.destination = destination.string();
   CollectingListener listener;
-  const int result = ace::Run(ace::MemoryVolumes(volumes, "test.ace"), options, listener);
-  if (result != ace::result::kOk) listener.problems += "run ended with " + std::to_string(result) + "\n";
+  if (const ace::RunEnd end = ace::Run(ace::MemoryVolumes(volumes, "test.ace"), options, listener))
+    listener.problems += "run ended with " + Shown(*end) + "\n";
   return listener.problems;
 }
 

@@ -1,38 +1,42 @@
 #include "tools/acetool/ErrorText.h"
 
-#include "platform/acelib/api/UnaceApi.h"
-
 namespace acetool {
 
-const char* ErrorText(int code) {
-  switch (code) {
-    case ACE_ERROR_MEMORY: return "not enough memory";
-    case ACE_ERROR_UNCSIZE: return "could not detect the space available on the network drive";
-    case ACE_ERROR_AV: return "the archive's authenticity stamp is invalid";
-    case ACE_ERROR_OPENARCHIVEREAD: return "could not open archive";
-    case ACE_ERROR_READARCHIVE: return "error reading from archive (damaged, cut short or a volume missing)";
-    case ACE_ERROR_ARCHIVEBROKEN: return "archive is broken";
-    case ACE_ERROR_NOFILES: return "no entry matches";
-    case ACE_ERROR_ISNOTANARCHIVE: return "not an ACE archive";
-    case ACE_ERROR_HIGHERVERSION: return "archive needs a newer version";
-    case ACE_ERROR_CREATIONNAMEINUSE: return "name used by a folder";
-    case ACE_ERROR_WRITE: return "error writing to disk";
-    case ACE_ERROR_OPENWRITE: return "could not open for writing";
-    case ACE_ERROR_METHOD: return "unknown compression method";
-    case ACE_ERROR_EXTRACTSPACE: return "not enough space to extract";
-    case ACE_ERROR_CREATION: return "refused or could not be created (unsafe name, link or write protection)";
-    default: return "error";
+const char* ErrorText(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kNoMemory: return "not enough memory";
+    case ErrorKind::kSpaceUnknown: return "could not detect the space available on the network drive";
+    case ErrorKind::kCancelled: return "stopped on request";
+    case ErrorKind::kAuthenticity: return "the archive's authenticity stamp is invalid";
+    case ErrorKind::kOpenArchive: return "could not open archive";
+    case ErrorKind::kReadArchive: return "error reading from archive (damaged, cut short or a volume missing)";
+    case ErrorKind::kBrokenArchive: return "archive is broken";
+    case ErrorKind::kNoMatch: return "no entry matches";
+    case ErrorKind::kNotAnArchive: return "not an ACE archive";
+    case ErrorKind::kNewerFormat: return "archive needs a newer version";
+    case ErrorKind::kNameInUse: return "name used by a folder";
+    case ErrorKind::kWrite: return "error writing to disk";
+    case ErrorKind::kOpenWrite: return "could not open for writing";
+    case ErrorKind::kUnknownMethod: return "unknown compression method";
+    case ErrorKind::kNoSpace: return "not enough space to extract";
+    case ErrorKind::kCreation: return "refused or could not be created (unsafe name, link or write protection)";
+    case ErrorKind::kBadOption: return "an option is out of range";
+    case ErrorKind::kReadInput: return "could not read an input file";
+    case ErrorKind::kInputChanged: return "an input file changed while being packed";
+    case ErrorKind::kUnstorableName: return "a name cannot be stored in an archive";
+    case ErrorKind::kExists: return "exists already";
   }
+  return "error";
 }
 
-bool IsArchiveFault(int code) {
-  switch (code) {
-    case ACE_ERROR_AV:
-    case ACE_ERROR_OPENARCHIVEREAD:
-    case ACE_ERROR_READARCHIVE:
-    case ACE_ERROR_ARCHIVEBROKEN:
-    case ACE_ERROR_ISNOTANARCHIVE:
-    case ACE_ERROR_HIGHERVERSION:
+bool IsArchiveFault(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kAuthenticity:
+    case ErrorKind::kOpenArchive:
+    case ErrorKind::kReadArchive:
+    case ErrorKind::kBrokenArchive:
+    case ErrorKind::kNotAnArchive:
+    case ErrorKind::kNewerFormat:
       return true;
     default:
       return false;

@@ -1,11 +1,15 @@
+// What the library's errors mean to a user of acetool, by kind.
 #pragma once
+
+#include "platform/acelib/format/ErrorKind.h"
 
 namespace acetool {
 
-// What a library error code means to a user.
-const char* ErrorText(int code);
+using ace::format::ErrorKind;
 
-// Codes that make the archive itself unreadable (as opposed to one entry failing).
-bool IsArchiveFault(int code);
+const char* ErrorText(ErrorKind kind);
+
+// Kinds that make the archive itself unreadable (as opposed to one entry failing).
+bool IsArchiveFault(ErrorKind kind);
 
 }  // namespace acetool

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/acelib/api/ErrorCodes.h"
+#include "platform/acelib/format/Layout.h"
 #include "tools/acetool/ErrorText.h"
 #include "tools/acetool/Listing.h"
 #include "tools/acetool/Patterns.h"
@@ -42,6 +44,17 @@ const char* EntryName(const AceCallbackRecord* r) {
   return r->Entry.EntryData && r->Entry.EntryData->Name ? r->Entry.EntryData->Name : "?";
 }
 
+// A number the interface does not define reads as a plain error that fails an entry.
+const char* TextOfCode(int32_t code) {
+  const std::optional<ErrorKind> kind = acelib::KindOf(code);
+  return kind ? ErrorText(*kind) : "error";
+}
+
+bool IsArchiveFaultCode(int32_t code) {
+  const std::optional<ErrorKind> kind = acelib::KindOf(code);
+  return kind && IsArchiveFault(*kind);
+}
+
 const char* ArchiveName(const AceCallbackRecord* r) {
   return r->Archive.ArchiveData && r->Archive.ArchiveData->ArchiveName ? r->Archive.ArchiveData->ArchiveName : "?";
 }
@@ -65,7 +78,7 @@ int32_t OnInfo(AceCallbackRecord*) { return ACE_ANSWER_OK; }
 int32_t OnError(AceCallbackRecord* r) {
   Session& s = *g_session;
   const int code = r->Global.Code;
-  const bool archiveFault = r->Type == ACE_RECORD_ARCHIVE ? IsArchiveFault(code) : r->Type == ACE_RECORD_GLOBAL;
+  const bool archiveFault = r->Type == ACE_RECORD_ARCHIVE ? IsArchiveFaultCode(code) : r->Type == ACE_RECORD_GLOBAL;
   if (archiveFault) ++s.archiveFaults;
   else ++s.entryFailures;
   if (s.counting) return ACE_ANSWER_CANCEL;
@@ -78,7 +91,7 @@ int32_t OnError(AceCallbackRecord* r) {
     case ACE_RECORD_SFX_FILE: name = Shown(r->RealFile.FileName); break;
     default: name = Shown(s.options.archive.c_str()); break;
   }
-  Warn("error: %s: %s (%d)\n", name.c_str(), ErrorText(code), code);
+  Warn("error: %s: %s (%d)\n", name.c_str(), TextOfCode(code), code);
   // One entry failing leaves the others to do; anything else ends the run.
   return r->Type == ACE_RECORD_ARCHIVED_ENTRY ? ACE_ANSWER_OK : ACE_ANSWER_CANCEL;
 }
@@ -90,6 +103,12 @@ int32_t AnswerPassword(AceCallbackRecord* r) {
     s.progress.Clear();
     const std::string prompt = "Password for " + Shown(s.options.archive.c_str()) + ": ";
     if (std::optional<std::string> typed = tools::ReadPassword(prompt.c_str())) s.password = *typed;
+  }
+  if (s.password.size() > ace::format::kMaxPasswordLength) {
+    ++s.entryFailures;
+    Warn("error: %s: the password may have at most %zu bytes\n", Shown(EntryName(r)).c_str(),
+         ace::format::kMaxPasswordLength);
+    return ACE_ANSWER_NO;
   }
   if (s.password.empty()) {
     ++s.entryFailures;
@@ -243,7 +262,7 @@ int RunCommand(const Options& options, const Library& library) {
   }
   if (rc != 0 && session.entryFailures == 0 && session.archiveFaults == 0) {
     std::fprintf(stderr, "error: %s: run ended early (%d)\n", Shown(archive).c_str(), rc);
-    return IsArchiveFault(rc) ? kUnreadableOrUsage : kEntriesFailed;
+    return IsArchiveFaultCode(rc) ? kUnreadableOrUsage : kEntriesFailed;
   }
   if (session.archiveFaults != 0) return kUnreadableOrUsage;
   return session.entryFailures != 0 ? kEntriesFailed : kAllWell;

@@ -2,6 +2,7 @@
 // installer drives it, so that installer authors can check their payloads.
 #include <cstdio>
 
+#include "platform/acelib/format/Layout.h"
 #include "tools/acetool/CommandLine.h"
 #include "tools/acetool/Library.h"
 #include "tools/acetool/Session.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("acetool %s\n", tools::kVersion);
     return acetool::kAllWell;
+  }
+  // The library would key the cipher with the first bytes only: refused as acepack refuses it.
+  if (options.password.size() > ace::format::kMaxPasswordLength) {
+    std::fprintf(stderr, "acetool: the password may have at most %zu bytes\n", ace::format::kMaxPasswordLength);
+    return acetool::kUnreadableOrUsage;
   }
   acetool::Library library;
   if (!acetool::LoadLibrary(options.library.empty() ? acetool::DefaultLibrary() : options.library, &library))

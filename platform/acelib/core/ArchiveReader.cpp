@@ -18,21 +18,21 @@ constexpr int kNewestVersion = 20;
 ArchiveReader::ArchiveReader(VolumeOpener opener, Events* events)
     : opener_(std::move(opener)), events_(events) {}
 
-void ArchiveReader::Fail(int fault, const char* what) const {
-  throw ArchiveError(static_cast<ArchiveFault>(fault), volumeName_, what);
+void ArchiveReader::Fail(ErrorKind kind, const char* what) const {
+  throw ArchiveError(kind, volumeName_, what);
 }
 
 bool ArchiveReader::ReadHeader() {
   const uint64_t size = volume_->Size();
   if (off_ >= size || size - off_ < 4) return false;
   uint8_t pre[4];
-  if (volume_->ReadAt(off_, pre, 4) != 4) Fail(552, "volume ends inside a header");
+  if (volume_->ReadAt(off_, pre, 4) != 4) Fail(ErrorKind::kReadArchive, "volume ends inside a header");
   const uint16_t crc = Le16(pre);
   const uint16_t headSize = Le16(pre + 2);
-  if (headSize == 0) Fail(556, "empty header");
+  if (headSize == 0) Fail(ErrorKind::kBrokenArchive, "empty header");
   header_.resize(headSize);
-  if (volume_->ReadAt(off_ + 4, header_.data(), headSize) != headSize) Fail(552, "volume ends inside a header");
-  if (Crc16(header_.data(), headSize) != crc) Fail(556, "header checksum mismatch");
+  if (volume_->ReadAt(off_ + 4, header_.data(), headSize) != headSize) Fail(ErrorKind::kReadArchive, "volume ends inside a header");
+  if (Crc16(header_.data(), headSize) != crc) Fail(ErrorKind::kBrokenArchive, "header checksum mismatch");
   off_ += 4 + uint64_t{headSize};
   return true;
 }
@@ -41,7 +41,7 @@ bool ArchiveReader::OpenVolume(unsigned index, bool required) {
   std::string name;
   auto file = opener_(index, &name);
   if (!file) {
-    if (required) throw ArchiveError(ArchiveFault::kOpen, name, "volume missing");
+    if (required) throw ArchiveError(ErrorKind::kOpenArchive, name, "volume missing");
     return false;
   }
   volume_ = std::move(file);
@@ -80,12 +80,12 @@ bool ArchiveReader::OpenVolume(unsigned index, bool required) {
     // A signature with a damaged header is a broken archive; none at all is not an archive.
     bool any = false;
     for (size_t s = 0; s + 7 <= scan.size() && !any; ++s) any = std::memcmp(scan.data() + s, kSignature, 7) == 0;
-    Fail(any ? 556 : 559, "no archive header");
+    Fail(any ? ErrorKind::kBrokenArchive : ErrorKind::kNotAnArchive, "no archive header");
   }
   main_ = *found;
-  if (main_.versionExtract > kNewestVersion) Fail(561, "newer format");
+  if (main_.versionExtract > kNewestVersion) Fail(ErrorKind::kNewerFormat, "newer format");
   if (index > 0 && (!(main_.flags & mainflag::kMultiVolume) || main_.volume != static_cast<uint8_t>(index)))
-    Fail(556, "volume out of sequence");
+    Fail(ErrorKind::kBrokenArchive, "volume out of sequence");
   if (events_) events_->VolumeStarted(index, volumeName_);
   return true;
 }
@@ -110,10 +110,10 @@ bool ArchiveReader::Next(FileHeader& entry) {
       continue;
     }
     const uint8_t type = header_[0];
-    if (type == kMainHeader) Fail(556, "second main header");
+    if (type == kMainHeader) Fail(ErrorKind::kBrokenArchive, "second main header");
     if (type == kFileHeader32 || type == kFileHeader64) {
       auto h = ParseFileHeader(header_.data(), header_.size());
-      if (!h) Fail(556, "malformed file header");
+      if (!h) Fail(ErrorKind::kBrokenArchive, "malformed file header");
       dataOff_ = off_;
       if (h->packSize > volume_->Size() - std::min(off_, volume_->Size())) {
         // The volume is cut short: let the entry read up to the end and fail there.
@@ -132,23 +132,23 @@ bool ArchiveReader::Next(FileHeader& entry) {
     }
     // Recovery records and unknown blocks: skip their additional data.
     auto add = AdditionalSize(header_.data(), header_.size());
-    if (!add) Fail(556, "malformed header");
-    if (*add > volume_->Size() - std::min(off_, volume_->Size())) Fail(552, "volume ends inside a block");
+    if (!add) Fail(ErrorKind::kBrokenArchive, "malformed header");
+    if (*add > volume_->Size() - std::min(off_, volume_->Size())) Fail(ErrorKind::kReadArchive, "volume ends inside a block");
     off_ += *add;
   }
 }
 
 bool ArchiveReader::NextSegment() {
   if (!(segmentFlags_ & fileflag::kToNext)) return false;
-  if (volumeIndex_ >= 255) Fail(556, "too many volumes");
+  if (volumeIndex_ >= 255) Fail(ErrorKind::kBrokenArchive, "too many volumes");
   OpenVolume(volumeIndex_ + 1, true);
   for (;;) {
-    if (!ReadHeader()) Fail(556, "continued entry missing from the next volume");
+    if (!ReadHeader()) Fail(ErrorKind::kBrokenArchive, "continued entry missing from the next volume");
     const uint8_t type = header_[0];
     if (type == kFileHeader32 || type == kFileHeader64) {
       auto h = ParseFileHeader(header_.data(), header_.size());
       if (!h || !(h->flags & fileflag::kFromPrevious) || h->name != entryName_)
-        Fail(556, "continued entry missing from the next volume");
+        Fail(ErrorKind::kBrokenArchive, "continued entry missing from the next volume");
       dataOff_ = off_;
       off_ = h->packSize > volume_->Size() - off_ ? volume_->Size() : off_ + h->packSize;
       segmentFlags_ = h->flags;
@@ -156,10 +156,10 @@ bool ArchiveReader::NextSegment() {
       entryCrc_ = h->crc;
       return true;
     }
-    if (type == kMainHeader) Fail(556, "second main header");
+    if (type == kMainHeader) Fail(ErrorKind::kBrokenArchive, "second main header");
     auto add = AdditionalSize(header_.data(), header_.size());
-    if (!add) Fail(556, "malformed header");
-    if (*add > volume_->Size() - std::min(off_, volume_->Size())) Fail(552, "volume ends inside a block");
+    if (!add) Fail(ErrorKind::kBrokenArchive, "malformed header");
+    if (*add > volume_->Size() - std::min(off_, volume_->Size())) Fail(ErrorKind::kReadArchive, "volume ends inside a block");
     off_ += *add;
   }
 }
@@ -174,7 +174,7 @@ size_t ArchiveReader::ReadPacked(uint8_t* dst, size_t size) {
   }
   const size_t want = static_cast<size_t>(std::min<uint64_t>(size, segmentLeft_));
   const size_t got = volume_->ReadAt(dataOff_, dst, want);
-  if (got != want) Fail(552, "volume ends inside packed data");
+  if (got != want) Fail(ErrorKind::kReadArchive, "volume ends inside packed data");
   dataOff_ += got;
   segmentLeft_ -= got;
   return got;

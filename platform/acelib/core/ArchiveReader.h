@@ -12,8 +12,11 @@
 #include "platform/acelib/core/ByteInput.h"
 #include "platform/acelib/core/Headers.h"
 #include "platform/acelib/core/Volumes.h"
+#include "platform/acelib/format/ErrorKind.h"
 
 namespace ace {
+
+using format::ErrorKind;
 
 class ArchiveReader {
  public:
@@ -50,7 +53,7 @@ class ArchiveReader {
   bool OpenVolume(unsigned index, bool required);
   // Reads the header at off_; returns its body (HEAD_TYPE onwards) in header_.
   bool ReadHeader();
-  [[noreturn]] void Fail(int fault, const char* what) const;
+  [[noreturn]] void Fail(ErrorKind kind, const char* what) const;
   bool NextSegment();
 
   VolumeOpener opener_;

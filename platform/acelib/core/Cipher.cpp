@@ -1,8 +1,10 @@
 #include "platform/acelib/core/Cipher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/acelib/core/Bytes.h"
+#include "platform/acelib/format/Layout.h"
 #include "platform/acelib/core/PiTable.h"
 
 namespace ace {
@@ -14,7 +16,7 @@ uint32_t Rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 
 CipherKey DeriveKey(std::string_view password) {
   uint8_t block[60] = {};
-  const size_t n = password.size() < 50 ? password.size() : 50;
+  const size_t n = std::min(password.size(), format::kMaxPasswordLength);
   std::memcpy(block, password.data(), n);
   block[n] = 0x80;
 

@@ -12,7 +12,7 @@ namespace ace {
 
 using CipherKey = std::array<uint32_t, 5>;
 
-// Only the first 50 bytes of the password count.
+// Only the first format::kMaxPasswordLength bytes of the password count.
 CipherKey DeriveKey(std::string_view password);
 
 class Blowfish {

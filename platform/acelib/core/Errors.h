@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/acelib/format/ErrorKind.h"
+
 namespace ace {
 
 // The packed data cannot be decoded: damaged, truncated or a wrong password.
@@ -13,24 +15,18 @@ class DataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What went wrong with the archive itself; the values are the interface's error codes.
-enum class ArchiveFault {
-  kOpen = 550,         // a volume could not be opened
-  kRead = 552,         // reading failed or a volume ends too early
-  kBroken = 556,       // a header is damaged or inconsistent
-  kNotArchive = 559,   // no archive header found
-  kHigherVersion = 561,
-};
+using format::ErrorKind;
 
+// The archive itself cannot be read on: which volume, and the kind of fault.
 class ArchiveError : public std::runtime_error {
  public:
-  ArchiveError(ArchiveFault fault, std::string volume, const char* what)
-      : std::runtime_error(what), fault_(fault), volume_(std::move(volume)) {}
-  ArchiveFault Fault() const { return fault_; }
+  ArchiveError(ErrorKind kind, std::string volume, const char* what)
+      : std::runtime_error(what), kind_(kind), volume_(std::move(volume)) {}
+  ErrorKind Kind() const { return kind_; }
   const std::string& Volume() const { return volume_; }
 
  private:
-  ArchiveFault fault_;
+  ErrorKind kind_;
   std::string volume_;
 };
 

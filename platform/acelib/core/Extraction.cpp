@@ -143,9 +143,9 @@ bool Matches(const std::vector<std::string>& patterns, const std::string& name) 
   return false;
 }
 
-int CreationCode(FsProblem problem) {
-  return problem == FsProblem::kNotDirectory || problem == FsProblem::kIsDirectory ? code::kCreationNameInUse
-                                                                                   : code::kCreation;
+ErrorKind CreationFault(FsProblem problem) {
+  return problem == FsProblem::kNotDirectory || problem == FsProblem::kIsDirectory ? ErrorKind::kNameInUse
+                                                                                   : ErrorKind::kCreation;
 }
 
 bool TargetRefuses(FsProblem problem) {
@@ -164,15 +164,15 @@ class Runner {
     events_.Attach(&reader_);
   }
 
-  int Go();
+  RunEnd Go();
 
  private:
-  // kStopped: the target cannot take more; the run ends with stopCode_.
+  // kStopped: the target cannot take more; the run ends with stopKind_.
   enum class Outcome { kDone, kFatal, kStopped };
   Outcome ProcessEntry(const FileHeader& h);
   Outcome ExtractFile(const FileHeader& h, const std::vector<std::string>& parts);
   Outcome Skip(const FileHeader& h);
-  Outcome Refused(int code, FsProblem problem, const FileHeader& h);
+  Outcome Refused(ErrorKind kind, FsProblem problem, const FileHeader& h);
   Answer ObtainPassword(const FileHeader& h);
   void DiscardDecode(const FileHeader& h);
   Outcome Decode(const FileHeader& h, const std::string* password, PendingFile* file, bool* ok);
@@ -190,57 +190,57 @@ class Runner {
   bool solid_ = false;
   int selected_ = 0;
   std::optional<ArchiveError> fatal_;
-  int stopCode_ = 0;
+  ErrorKind stopKind_ = ErrorKind::kCreation;
   // The run's password: the one it was given, else the last one the listener supplied. It
   // serves every later entry, the ones skipped in a solid archive included.
   std::string password_;
   bool passwordGiven_;
 };
 
-int Runner::Go() {
+RunEnd Runner::Go() {
   try {
     try {
       reader_.Open();
     } catch (const ArchiveError& e) {
-      listener_.ArchiveError(static_cast<int>(e.Fault()), e.Volume());
-      return static_cast<int>(e.Fault());
+      listener_.ArchiveError(e.Kind(), e.Volume());
+      return e.Kind();
     }
     solid_ = (reader_.Main().flags & mainflag::kSolid) != 0;
     if (options_.operation == Operation::kExtract && !out_.Open(options_.destination)) {
-      listener_.RealFileError(code::kCreation, options_.destination);
-      return code::kCreation;
+      listener_.RealFileError(ErrorKind::kCreation, options_.destination);
+      return ErrorKind::kCreation;
     }
     for (;;) {
       FileHeader h;
       try {
         if (!reader_.Next(h)) break;
       } catch (const ArchiveError& e) {
-        listener_.ArchiveError(static_cast<int>(e.Fault()), e.Volume());
-        return static_cast<int>(e.Fault());
+        listener_.ArchiveError(e.Kind(), e.Volume());
+        return e.Kind();
       }
       switch (ProcessEntry(h)) {
         case Outcome::kDone:
           break;
         case Outcome::kFatal:
-          listener_.ArchiveError(static_cast<int>(fatal_->Fault()), fatal_->Volume());
-          return static_cast<int>(fatal_->Fault());
+          listener_.ArchiveError(fatal_->Kind(), fatal_->Volume());
+          return fatal_->Kind();
         case Outcome::kStopped:
-          return stopCode_;
+          return stopKind_;
       }
     }
     if (selected_ == 0 && !options_.include.empty()) {
       // The caller named entries and none of them is in the archive.
-      listener_.ArchiveError(code::kNoFiles, reader_.VolumeName());
-      return code::kNoFiles;
+      listener_.ArchiveError(ErrorKind::kNoMatch, reader_.VolumeName());
+      return ErrorKind::kNoMatch;
     }
-    return result::kOk;
+    return std::nullopt;
   } catch (const Cancelled&) {
-    return result::kCancelled;
+    return ErrorKind::kCancelled;
   } catch (const OutputStopped&) {
-    return result::kCancelled;
+    return ErrorKind::kCancelled;
   } catch (const std::bad_alloc&) {
-    listener_.GlobalError(code::kNotEnoughMemory);
-    return code::kNotEnoughMemory;
+    listener_.GlobalError(ErrorKind::kNoMemory);
+    return ErrorKind::kNoMemory;
   }
 }
 
@@ -262,8 +262,8 @@ Runner::Outcome Runner::Decode(const FileHeader& h, const std::string* password,
     fatal_ = e;
   }
   if (file && sink.WriteFailed()) {
-    if (TargetRefuses(file->Problem())) return Refused(code::kCreation, file->Problem(), h);
-    Ask(listener_.EntryError(code::kWrite, h));
+    if (TargetRefuses(file->Problem())) return Refused(ErrorKind::kCreation, file->Problem(), h);
+    Ask(listener_.EntryError(ErrorKind::kWrite, h));
   } else if (fatal_) {
     // The entry was cut short by the archive itself (a missing or damaged volume): that
     // error is the one report, not a checksum.
@@ -275,9 +275,9 @@ Runner::Outcome Runner::Decode(const FileHeader& h, const std::string* password,
 
 // The target cannot take more: reported once, and the run ends instead of failing every entry
 // that follows.
-Runner::Outcome Runner::Refused(int code, FsProblem problem, const FileHeader& h) {
-  stopCode_ = problem == FsProblem::kNoSpace ? code::kExtractSpace : code;
-  Ask(listener_.EntryError(stopCode_, h));
+Runner::Outcome Runner::Refused(ErrorKind kind, FsProblem problem, const FileHeader& h) {
+  stopKind_ = problem == FsProblem::kNoSpace ? ErrorKind::kNoSpace : kind;
+  Ask(listener_.EntryError(stopKind_, h));
   return Outcome::kStopped;
 }
 
@@ -330,7 +330,7 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
     NameProblem why;
     parts = SplitEntryName(h.name, &why);
     if (why != NameProblem::kNone) {
-      Ask(listener_.EntryError(code::kCreation, h));
+      Ask(listener_.EntryError(ErrorKind::kCreation, h));
       return Skip(h);
     }
   }
@@ -342,16 +342,16 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
       if (fd >= 0) {
         ::close(fd);
       } else if (TargetRefuses(problem)) {
-        return Refused(code::kCreation, problem, h);
+        return Refused(ErrorKind::kCreation, problem, h);
       } else {
-        Ask(listener_.EntryError(CreationCode(problem), h));
+        Ask(listener_.EntryError(CreationFault(problem), h));
       }
     }
     return Outcome::kDone;
   }
 
   if (h.method > 2) {
-    Ask(listener_.EntryError(code::kMethod, h));
+    Ask(listener_.EntryError(ErrorKind::kUnknownMethod, h));
     return Outcome::kDone;
   }
 
@@ -369,8 +369,8 @@ Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::
       options_.withoutPaths ? std::vector<std::string>{parts.back()} : parts;
   const int dirFd = out_.OpenFolder(path, path.size() - 1, &problem);
   if (dirFd < 0) {
-    if (TargetRefuses(problem)) return Refused(code::kCreation, problem, h);
-    Ask(listener_.EntryError(CreationCode(problem), h));
+    if (TargetRefuses(problem)) return Refused(ErrorKind::kCreation, problem, h);
+    Ask(listener_.EntryError(CreationFault(problem), h));
     return Skip(h);
   }
   PendingFile file;
@@ -378,7 +378,7 @@ Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::
   const Existing existing = Inspect(dirFd, leaf);
   if (existing == Existing::kDirectory) {
     ::close(dirFd);
-    Ask(listener_.EntryError(code::kCreationNameInUse, h));
+    Ask(listener_.EntryError(ErrorKind::kNameInUse, h));
     return Skip(h);
   }
   if (existing != Existing::kNone) {
@@ -390,8 +390,8 @@ Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::
     }
   }
   if (!file.Create(dirFd, leaf)) {
-    if (TargetRefuses(file.Problem())) return Refused(code::kCreation, file.Problem(), h);
-    Ask(listener_.EntryError(code::kOpenWrite, h));
+    if (TargetRefuses(file.Problem())) return Refused(ErrorKind::kCreation, file.Problem(), h);
+    Ask(listener_.EntryError(ErrorKind::kOpenWrite, h));
     return Skip(h);
   }
   bool ok = false;
@@ -408,8 +408,8 @@ Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::
   }
   if (ok) {
     if (!file.Commit(h.time, (h.attributes & kAttrReadOnly) != 0, &problem)) {
-      if (TargetRefuses(problem)) return Refused(code::kCreation, problem, h);
-      Ask(listener_.EntryError(problem == FsProblem::kIsDirectory ? code::kCreationNameInUse : code::kWrite, h));
+      if (TargetRefuses(problem)) return Refused(ErrorKind::kCreation, problem, h);
+      Ask(listener_.EntryError(problem == FsProblem::kIsDirectory ? ErrorKind::kNameInUse : ErrorKind::kWrite, h));
     }
   } else {
     file.Discard();
@@ -436,13 +436,13 @@ std::vector<std::string> SplitNameList(const char* text) {
   return out;
 }
 
-int Run(const VolumeOpener& volumes, const RunOptions& options, Listener& listener) {
+RunEnd Run(const VolumeOpener& volumes, const RunOptions& options, Listener& listener) {
   try {
     auto runner = std::make_unique<Runner>(volumes, options, listener);
     return runner->Go();
   } catch (const std::bad_alloc&) {
-    listener.GlobalError(code::kNotEnoughMemory);
-    return code::kNotEnoughMemory;
+    listener.GlobalError(ErrorKind::kNoMemory);
+    return ErrorKind::kNoMemory;
   }
 }
 

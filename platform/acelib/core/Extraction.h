@@ -3,41 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/acelib/core/Headers.h"
 #include "platform/acelib/core/Volumes.h"
+#include "platform/acelib/format/ErrorKind.h"
 
 namespace ace {
 
 enum class Operation { kList = 0, kTest = 1, kAnalyse = 2, kExtract = 3 };
 enum class Answer { kYes = 0, kNo = 1, kCancel = 2 };
 
-// Codes of the interface, shared by the module and the tools.
-namespace code {
-constexpr int kNotEnoughMemory = 512;
-constexpr int kNoFiles = 558;
-constexpr int kCreationNameInUse = 576;
-constexpr int kWrite = 580;
-constexpr int kOpenWrite = 582;
-constexpr int kMethod = 586;
-constexpr int kExtractSpace = 587;
-constexpr int kCreation = 588;
-constexpr int kExists = 832;
-constexpr int kEncrypted = 835;
-constexpr int kExistsReadOnly = 836;
-constexpr int kVolumeStart = 1024;
-constexpr int kEntryStart = 1040;
-constexpr int kProgress = 1056;
-constexpr int kCrcCheck = 1072;
-}  // namespace code
+using format::ErrorKind;
 
-// The run's result: 0 when it reached the end of the archive, else what ended it.
-namespace result {
-constexpr int kOk = 0;
-constexpr int kCancelled = 255;
-}  // namespace result
+// How a run ended: empty when it reached the end of the archive, else what ended it
+// (ErrorKind::kCancelled when the listener asked to stop).
+using RunEnd = std::optional<ErrorKind>;
 
 class Listener {
  public:
@@ -55,11 +38,11 @@ class Listener {
   // skips the entry, whose data in a solid archive is still decoded with the password.
   virtual Answer AskEncrypted(const FileHeader& entry, std::string* password) = 0;
   virtual Answer AskExists(const FileHeader& entry, bool readOnly) = 0;
-  virtual Answer GlobalError(int code) = 0;
-  virtual Answer ArchiveError(int code, const std::string& volume) = 0;
-  // 587 (target full) and 588 from a read-only target end the run after this report.
-  virtual Answer EntryError(int code, const FileHeader& entry) = 0;
-  virtual Answer RealFileError(int code, const std::string& name) = 0;
+  virtual Answer GlobalError(ErrorKind kind) = 0;
+  virtual Answer ArchiveError(ErrorKind kind, const std::string& volume) = 0;
+  // kNoSpace, and kCreation from a write-protected target, end the run after this report.
+  virtual Answer EntryError(ErrorKind kind, const FileHeader& entry) = 0;
+  virtual Answer RealFileError(ErrorKind kind, const std::string& name) = 0;
 };
 
 struct RunOptions {
@@ -75,6 +58,6 @@ struct RunOptions {
 // record's lists take).
 std::vector<std::string> SplitNameList(const char* text);
 
-int Run(const VolumeOpener& volumes, const RunOptions& options, Listener& listener);
+RunEnd Run(const VolumeOpener& volumes, const RunOptions& options, Listener& listener);
 
 }  // namespace ace

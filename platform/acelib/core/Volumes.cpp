@@ -20,7 +20,7 @@ class FileVolume final : public VolumeFile {
 
   size_t ReadAt(uint64_t offset, uint8_t* dst, size_t size) override {
     const int64_t n = platform::ReadAt(fd_, dst, size, offset);
-    if (n < 0) throw ArchiveError(ArchiveFault::kRead, name_, "read failed");
+    if (n < 0) throw ArchiveError(ErrorKind::kReadArchive, name_, "read failed");
     return static_cast<size_t>(n);
   }
   uint64_t Size() const override { return size_; }

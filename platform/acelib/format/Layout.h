@@ -94,4 +94,8 @@ constexpr size_t Fixed(bool wide) { return AfterSizes(wide) + kName; }
 
 static_assert(filefield::Fixed(false) == 31 && filefield::Fixed(true) == 39);
 
+// Only this many bytes of a password make the key; longer ones are refused rather than
+// cut, so that nobody trusts bytes that protect nothing.
+constexpr size_t kMaxPasswordLength = 50;
+
 }  // namespace ace::format

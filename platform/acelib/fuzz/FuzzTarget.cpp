@@ -40,10 +40,10 @@ class FuzzListener final : public ace::Listener {
     return ace::Answer::kYes;
   }
   ace::Answer AskExists(const ace::FileHeader&, bool) override { return ace::Answer::kNo; }
-  ace::Answer GlobalError(int) override { return ace::Answer::kYes; }
-  ace::Answer ArchiveError(int, const std::string&) override { return ace::Answer::kYes; }
-  ace::Answer EntryError(int, const ace::FileHeader&) override { return ace::Answer::kYes; }
-  ace::Answer RealFileError(int, const std::string&) override { return ace::Answer::kYes; }
+  ace::Answer GlobalError(ace::ErrorKind) override { return ace::Answer::kYes; }
+  ace::Answer ArchiveError(ace::ErrorKind, const std::string&) override { return ace::Answer::kYes; }
+  ace::Answer EntryError(ace::ErrorKind, const ace::FileHeader&) override { return ace::Answer::kYes; }
+  ace::Answer RealFileError(ace::ErrorKind, const std::string&) override { return ace::Answer::kYes; }
 };
 
 void DecodeRaw(const uint8_t* data, size_t size) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/acelib/api/ErrorCodes.h"
 #include "platform/acelib/core/ArchiveReader.h"
 #include "platform/acelib/core/Comment.h"
 #include "platform/acelib/core/Errors.h"
@@ -132,34 +133,42 @@ ace::Answer CallbackListener::AskExists(const ace::FileHeader&, bool readOnly) {
   return Call(global_->RequestCallback, r, ace::Answer::kNo);
 }
 
-ace::Answer CallbackListener::GlobalError(int code) {
-  AceCallbackRecord r = Record(ACE_RECORD_GLOBAL, code);
+ace::Answer CallbackListener::GlobalError(ace::ErrorKind kind) {
+  AceCallbackRecord r = Record(ACE_RECORD_GLOBAL, InterfaceCode(kind));
   return Call(global_->ErrorCallback, r, ace::Answer::kCancel);
 }
 
-ace::Answer CallbackListener::ArchiveError(int code, const std::string& volume) {
+ace::Answer CallbackListener::ArchiveError(ace::ErrorKind kind, const std::string& volume) {
   volume_ = volume;
   archive_.ArchiveName = volume_.c_str();
-  AceCallbackRecord r = Record(ACE_RECORD_ARCHIVE, code);
+  AceCallbackRecord r = Record(ACE_RECORD_ARCHIVE, InterfaceCode(kind));
   r.Archive.ArchiveData = &archive_;
   return Call(global_->ErrorCallback, r, ace::Answer::kCancel);
 }
 
-ace::Answer CallbackListener::EntryError(int code, const ace::FileHeader& entry) {
+ace::Answer CallbackListener::EntryError(ace::ErrorKind kind, const ace::FileHeader& entry) {
   SetEntry(entry);
-  AceCallbackRecord r = Record(ACE_RECORD_ARCHIVED_ENTRY, code);
+  AceCallbackRecord r = Record(ACE_RECORD_ARCHIVED_ENTRY, InterfaceCode(kind));
   r.Entry.ArchiveData = &archive_;
   r.Entry.EntryData = &entry_;
   return Call(global_->ErrorCallback, r, ace::Answer::kYes);
 }
 
-ace::Answer CallbackListener::RealFileError(int code, const std::string& name) {
+ace::Answer CallbackListener::RealFileError(ace::ErrorKind kind, const std::string& name) {
   realName_ = name;
-  AceCallbackRecord r = Record(ACE_RECORD_REAL_FILE, code);
+  AceCallbackRecord r = Record(ACE_RECORD_REAL_FILE, InterfaceCode(kind));
   r.RealFile.ArchiveData = &archive_;
   r.RealFile.FileName = realName_.c_str();
   return Call(global_->ErrorCallback, r, ace::Answer::kCancel);
 }
+
+int32_t InterfaceCode(ace::ErrorKind kind) {
+  // Reading never raises the writer's kinds, the only ones without a number; should one
+  // arrive all the same, the caller still learns that reading failed.
+  return CodeOf(kind).value_or(ACE_ERROR_READARCHIVE);
+}
+
+int32_t InterfaceResult(const ace::RunEnd& end) { return end ? InterfaceCode(*end) : ACE_RESULT_OK; }
 
 int32_t ReadArchiveData(AceInitRecord* global, AceInitRecord* caller, const char* archive,
                         AceReadArchiveRecord* data) {
@@ -170,8 +179,8 @@ int32_t ReadArchiveData(AceInitRecord* global, AceInitRecord* caller, const char
   try {
     reader.Open();
   } catch (const ace::ArchiveError& e) {
-    listener.ArchiveError(static_cast<int>(e.Fault()), e.Volume());
-    return static_cast<int32_t>(e.Fault());
+    listener.ArchiveError(e.Kind(), e.Volume());
+    return InterfaceCode(e.Kind());
   }
   name = reader.VolumeName();
   info = AceArchiveData{};

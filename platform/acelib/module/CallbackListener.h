@@ -19,10 +19,10 @@ class CallbackListener final : public ace::Listener {
   ace::Answer CrcChecked(const ace::FileHeader& entry, bool ok) override;
   ace::Answer AskEncrypted(const ace::FileHeader& entry, std::string* password) override;
   ace::Answer AskExists(const ace::FileHeader& entry, bool readOnly) override;
-  ace::Answer GlobalError(int code) override;
-  ace::Answer ArchiveError(int code, const std::string& volume) override;
-  ace::Answer EntryError(int code, const ace::FileHeader& entry) override;
-  ace::Answer RealFileError(int code, const std::string& name) override;
+  ace::Answer GlobalError(ace::ErrorKind kind) override;
+  ace::Answer ArchiveError(ace::ErrorKind kind, const std::string& volume) override;
+  ace::Answer EntryError(ace::ErrorKind kind, const ace::FileHeader& entry) override;
+  ace::Answer RealFileError(ace::ErrorKind kind, const std::string& name) override;
   // The archive given is a later volume: asks for the first one, named in the record.
   ace::Answer AskFirstVolume(const std::string& first);
 
@@ -41,6 +41,10 @@ class CallbackListener final : public ace::Listener {
   AceProgressData progress_{};
   uint64_t finishedBytes_ = 0;  // output of the entries before the current one
 };
+
+// The number a run's end or a reported kind takes at the interface.
+int32_t InterfaceCode(ace::ErrorKind kind);
+int32_t InterfaceResult(const ace::RunEnd& end);
 
 // Reads the first volume's main header (and comment) into the library's own record; the
 // comment's length also reaches the caller's initialisation record.

@@ -41,8 +41,8 @@ int RunGuarded(const char* archive, const ace::RunOptions& options) {
   acelib::CallbackListener listener(&g_global, options.operation);
   try {
     if (!archive || !*archive) {
-      listener.ArchiveError(ACE_ERROR_OPENARCHIVEREAD, OrEmpty(archive));
-      return ACE_ERROR_OPENARCHIVEREAD;
+      listener.ArchiveError(ace::ErrorKind::kOpenArchive, OrEmpty(archive));
+      return acelib::InterfaceCode(ace::ErrorKind::kOpenArchive);
     }
     std::string first = archive;
     // Started on a later volume: the whole set is read from its first volume, which the caller
@@ -53,18 +53,18 @@ int RunGuarded(const char* archive, const ace::RunOptions& options) {
           first = std::move(named);
           break;
         case ace::Answer::kNo:
-          listener.ArchiveError(ACE_ERROR_OPENARCHIVEREAD, named);
-          return ACE_ERROR_OPENARCHIVEREAD;
+          listener.ArchiveError(ace::ErrorKind::kOpenArchive, named);
+          return acelib::InterfaceCode(ace::ErrorKind::kOpenArchive);
         case ace::Answer::kCancel:
-          return ACE_RESULT_CANCELLED;
+          return acelib::InterfaceCode(ace::ErrorKind::kCancelled);
       }
     }
-    return ace::Run(ace::FileVolumes(first), options, listener);
+    return acelib::InterfaceResult(ace::Run(ace::FileVolumes(first), options, listener));
   } catch (const std::bad_alloc&) {
-    listener.GlobalError(ACE_ERROR_MEMORY);
-    return ACE_ERROR_MEMORY;
+    listener.GlobalError(ace::ErrorKind::kNoMemory);
+    return acelib::InterfaceCode(ace::ErrorKind::kNoMemory);
   } catch (const std::exception&) {
-    return ACE_ERROR_READARCHIVE;
+    return acelib::InterfaceCode(ace::ErrorKind::kReadArchive);
   }
 }
 
@@ -84,7 +84,7 @@ ACE_EXPORT int32_t ACE_CALL ACEReadArchiveData(const char* archive, AceReadArchi
   try {
     return acelib::ReadArchiveData(&g_global, g_caller, OrEmpty(archive), data);
   } catch (const std::exception&) {
-    return ACE_ERROR_MEMORY;
+    return acelib::InterfaceCode(ace::ErrorKind::kNoMemory);
   }
 }
 

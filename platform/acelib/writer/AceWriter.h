@@ -15,13 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/acelib/format/ErrorKind.h"
+#include "platform/acelib/format/Layout.h"
 #include "platform/acelib/writer/DosTime.h"
 
 namespace ace::writer {
 
+using format::ErrorKind;
+
+// What went wrong, as a kind the tools can act on and a message naming the file or option.
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  Error(ErrorKind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+  ErrorKind kind() const { return kind_; }
+
+ private:
+  ErrorKind kind_;
 };
 
 // Names the archive cannot hold, every one of them with the reason, so that a whole
@@ -54,7 +63,7 @@ constexpr int kMaxDictionaryBits = 22;
 constexpr int kDefaultLevel = 3;
 constexpr int kDefaultDictionaryBits = 22;
 constexpr unsigned kMaxVolumes = 256;  // the main header numbers volumes in one byte
-constexpr size_t kMaxPasswordLength = 50;
+constexpr size_t kMaxPasswordLength = format::kMaxPasswordLength;
 
 struct Options {
   int level = kDefaultLevel;                    // 0 store, 1 fastest, 2 fast, 3 normal, 4 good, 5 best

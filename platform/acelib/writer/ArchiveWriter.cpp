@@ -24,13 +24,13 @@ namespace ace::writer {
 namespace {
 
 void CheckOptions(const Options& o) {
-  if (o.level < 0 || o.level > 5) throw Error("the compression level must be 0 to 5");
+  if (o.level < 0 || o.level > 5) throw Error(ErrorKind::kBadOption, "the compression level must be 0 to 5");
   if (o.dictionaryBits < kMinDictionaryBits || o.dictionaryBits > kMaxDictionaryBits)
-    throw Error("the dictionary must be 2^10 to 2^22 bytes (bits 10 to 22)");
-  if (o.comment.size() > kMaxCommentLength) throw Error("the comment is longer than 32767 bytes");
+    throw Error(ErrorKind::kBadOption, "the dictionary must be 2^10 to 2^22 bytes (bits 10 to 22)");
+  if (o.comment.size() > kMaxCommentLength) throw Error(ErrorKind::kBadOption, "the comment is longer than 32767 bytes");
   // The key is made from the first 50 bytes only, and readers differ in how they cut a
   // longer one: such a password would open the archive in some readers and not others.
-  if (o.password.size() > kMaxPasswordLength) throw Error("the password is longer than 50 bytes");
+  if (o.password.size() > kMaxPasswordLength) throw Error(ErrorKind::kBadOption, "the password is longer than 50 bytes");
 }
 
 uint64_t EntrySize(const Entry& e) {
@@ -38,7 +38,7 @@ uint64_t EntrySize(const Entry& e) {
   if (e.source.empty()) return e.data.size();
   std::error_code ec;
   const uint64_t size = std::filesystem::file_size(e.source, ec);
-  if (ec) throw Error("cannot read " + e.source.string() + ": " + ec.message());
+  if (ec) throw Error(ErrorKind::kReadInput, "cannot read " + e.source.string() + ": " + ec.message());
   return size;
 }
 
@@ -198,7 +198,7 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
   first.versionToExtract = wide || options.blocked ? 20 : 10;
   first.time = options.time.value_or(newest);
   if (!options.comment.empty()) first.comment = EncodeComment(options.comment);
-  if (MainHeaderSize(first) - 4 > kMaxHeaderBody) throw Error("the comment does not fit in the archive header");
+  if (MainHeaderSize(first) - 4 > kMaxHeaderBody) throw Error(ErrorKind::kBadOption, "the comment does not fit in the archive header");
   const auto mainHeader = [first](unsigned index) {
     MainHeader h = first;
     h.volume = static_cast<uint8_t>(index);
@@ -259,29 +259,29 @@ class FileSink : public VolumeSink {
     const std::filesystem::path path = Partial(VolumeName(archive_, index));
     written_.push_back(path);
     file_.open(path, std::ios::binary | std::ios::trunc);
-    if (!file_) throw Error("cannot create " + path.string());
+    if (!file_) throw Error(ErrorKind::kCreation, "cannot create " + path.string());
   }
   void Write(std::span<const uint8_t> bytes) override {
     file_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes_ += bytes.size();
-    if (!file_) throw Error("cannot write " + written_.back().string());
+    if (!file_) throw Error(ErrorKind::kWrite, "cannot write " + written_.back().string());
   }
   void Rewrite(uint64_t offset, std::span<const uint8_t> bytes) override {
     file_.seekp(static_cast<std::streamoff>(offset));
     file_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file_.seekp(0, std::ios::end);
-    if (!file_) throw Error("cannot write " + written_.back().string());
+    if (!file_) throw Error(ErrorKind::kWrite, "cannot write " + written_.back().string());
   }
   void End() override {
     file_.close();
-    if (!file_) throw Error("cannot write " + written_.back().string());
+    if (!file_) throw Error(ErrorKind::kWrite, "cannot write " + written_.back().string());
   }
 
   void Keep() {
     for (unsigned index = 0; index < written_.size(); ++index) {
       std::error_code ec;
       std::filesystem::rename(written_[index], VolumeName(archive_, index), ec);
-      if (ec) throw Error("cannot create " + VolumeName(archive_, index).string() + ": " + ec.message());
+      if (ec) throw Error(ErrorKind::kCreation, "cannot create " + VolumeName(archive_, index).string() + ": " + ec.message());
     }
     kept_ = true;
   }
@@ -332,8 +332,8 @@ Summary WriteArchive(const std::filesystem::path& archive, std::span<const Entry
       if (!std::filesystem::exists(name, ec)) continue;
       found += (count++ == 0 ? "" : ", ") + name.string();
     }
-    if (count == 1) throw Error(found + " exists already; not overwriting it");
-    if (count > 1) throw Error("not overwriting what exists already: " + found);
+    if (count == 1) throw Error(ErrorKind::kExists, found + " exists already; not overwriting it");
+    if (count > 1) throw Error(ErrorKind::kExists, "not overwriting what exists already: " + found);
   }
   Summary summary;
   FileSink sink(archive);

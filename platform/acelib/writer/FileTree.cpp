@@ -24,15 +24,15 @@ class Collector {
 
   void Input(const fs::path& input) {
     struct stat st {};
-    if (platform::StatPath(input, &st) != 0) throw Error("no such file or folder: " + input.string());
+    if (platform::StatPath(input, &st) != 0) throw Error(ErrorKind::kReadInput, "no such file or folder: " + input.string());
     if (S_ISDIR(st.st_mode)) {
       Walk(input, "");
     } else if (S_ISREG(st.st_mode)) {
       std::string name = input.filename().string();
-      if (name.empty() || name == "." || name == "..") throw Error("cannot tell a file name from " + input.string());
+      if (name.empty() || name == "." || name == "..") throw Error(ErrorKind::kUnstorableName, "cannot tell a file name from " + input.string());
       if (!Skipped(input)) files_.push_back(Make(input, name, st));
     } else {
-      throw Error("not a file or folder: " + input.string());
+      throw Error(ErrorKind::kReadInput, "not a file or folder: " + input.string());
     }
   }
 
@@ -68,14 +68,14 @@ class Collector {
     std::vector<fs::path> children;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) children.push_back(it->path());
-    if (ec) throw Error("cannot list " + folder.string() + ": " + ec.message());
+    if (ec) throw Error(ErrorKind::kReadInput, "cannot list " + folder.string() + ": " + ec.message());
     std::sort(children.begin(), children.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     for (const fs::path& child : children) {
       const std::string name = prefix + child.filename().string();
       struct stat st {};
       const platform::PathKind kind = platform::KindAt(child);
-      if (kind == platform::PathKind::kMissing) throw Error("cannot read " + child.string());
+      if (kind == platform::PathKind::kMissing) throw Error(ErrorKind::kReadInput, "cannot read " + child.string());
       if (platform::StatPath(child, &st) != 0) {
         Skip(child, "a link to nothing");
         continue;

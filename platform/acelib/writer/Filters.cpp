@@ -198,7 +198,7 @@ std::vector<ModeSection> PlanFilterSections(uint64_t size, const ByteReader& rea
   std::vector<uint8_t> chunk(kDeltaChunk);
   for (uint64_t at = 0; at < size; at += kDeltaChunk) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(kDeltaChunk, size - at));
-    if (read(std::span<uint8_t>(chunk).first(n)) != n) throw Error("the input ended early");
+    if (read(std::span<uint8_t>(chunk).first(n)) != n) throw Error(ErrorKind::kInputChanged, "the input ended early");
     planner.Chunk(std::span<const uint8_t>(chunk).first(n));
   }
   return planner.Sections();
@@ -245,7 +245,7 @@ void FilterStream::Refill() {
   // Whole DELTA chunks, so that every block is transformed at once.
   const size_t n = static_cast<size_t>(std::min<uint64_t>(kDeltaChunk, size_ - fed_));
   raw_.resize(n);
-  if (read_(raw_) != n) throw Error("the input ended early");
+  if (read_(raw_) != n) throw Error(ErrorKind::kInputChanged, "the input ended early");
   const uint64_t at = fed_;
   fed_ += n;
   const size_t old = buffer_.size();

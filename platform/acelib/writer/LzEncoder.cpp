@@ -66,7 +66,7 @@ void LzEncoder::Encode(uint64_t size, const ByteReader& read, bool shareHistory,
   uint64_t fed = 0;
   while (true) {
     const std::span<uint8_t> room = finder_.Room(size - fed);
-    if (read(room) != room.size()) throw Error("the input ended early");
+    if (read(room) != room.size()) throw Error(ErrorKind::kInputChanged, "the input ended early");
     finder_.Commit(room.size());
     fed += room.size();
     const bool complete = fed == size;

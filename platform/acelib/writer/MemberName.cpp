@@ -50,7 +50,8 @@ std::string StoredName(std::string_view name) {
   return stored;
 }
 
-NameError::NameError(std::vector<Refusal> refused) : Error(Describe(refused)), refused_(std::move(refused)) {}
+NameError::NameError(std::vector<Refusal> refused)
+    : Error(ErrorKind::kUnstorableName, Describe(refused)), refused_(std::move(refused)) {}
 
 std::string NameError::Describe(const std::vector<Refusal>& refused) {
   std::string text = refused.size() == 1 ? "cannot store the name" : "cannot store these names";

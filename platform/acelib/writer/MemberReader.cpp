@@ -13,14 +13,14 @@ MemberReader::MemberReader(const Entry& entry, uint64_t size) : entry_(entry), s
 #else
   file_ = std::fopen(entry.source.c_str(), "rb");
 #endif
-  if (file_ == nullptr) throw Error("cannot open " + entry.source.string());
+  if (file_ == nullptr) throw Error(ErrorKind::kReadInput, "cannot open " + entry.source.string());
 }
 
 MemberReader::~MemberReader() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void MemberReader::Changed() const { throw Error(entry_.source.string() + " changed while being packed"); }
+void MemberReader::Changed() const { throw Error(ErrorKind::kInputChanged, entry_.source.string() + " changed while being packed"); }
 
 size_t MemberReader::Read(std::span<uint8_t> out) {
   const size_t want = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - done_));
@@ -36,7 +36,7 @@ size_t MemberReader::Read(std::span<uint8_t> out) {
       got += n;
     }
     if (got < want) {
-      if (std::ferror(file_)) throw Error("cannot read " + entry_.source.string());
+      if (std::ferror(file_)) throw Error(ErrorKind::kReadInput, "cannot read " + entry_.source.string());
       Changed();
     }
   }

@@ -22,7 +22,7 @@ size_t EncryptingReader::Read(std::span<uint8_t> out) {
       const auto n = static_cast<size_t>(std::min<uint64_t>(kBuffer, paddedLeft_));
       const auto plain = static_cast<size_t>(std::min<uint64_t>(n, plainLeft_));
       buffer_.assign(n, 0);
-      if (plain_(std::span<uint8_t>(buffer_).first(plain)) != plain) throw Error("the packed data ended early");
+      if (plain_(std::span<uint8_t>(buffer_).first(plain)) != plain) throw Error(ErrorKind::kWrite, "the packed data ended early");
       cipher_.Encrypt(buffer_.data(), n);
       plainLeft_ -= plain;
       paddedLeft_ -= n;

@@ -25,7 +25,7 @@ void Spool::Reset(uint64_t keepUpTo) {
   size_ = 0;
   readAt_ = 0;
   keepUpTo_ = keepUpTo;
-  if (spill_ != nullptr && std::fseek(spill_, 0, SEEK_SET) != 0) throw Error("cannot write " + spillPath_.string());
+  if (spill_ != nullptr && std::fseek(spill_, 0, SEEK_SET) != 0) throw Error(ErrorKind::kWrite, "cannot write " + spillPath_.string());
 }
 
 void Spool::Write(std::span<const uint8_t> bytes) {
@@ -45,16 +45,16 @@ void Spool::Write(std::span<const uint8_t> bytes) {
 #else
     spill_ = std::fopen(spillPath_.c_str(), "w+b");
 #endif
-    if (spill_ == nullptr) throw Error("cannot create " + spillPath_.string());
+    if (spill_ == nullptr) throw Error(ErrorKind::kCreation, "cannot create " + spillPath_.string());
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), spill_) != bytes.size())
-    throw Error("cannot write " + spillPath_.string());
+    throw Error(ErrorKind::kWrite, "cannot write " + spillPath_.string());
 }
 
 void Spool::Rewind() {
   readAt_ = 0;
   if (spill_ != nullptr && (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0))
-    throw Error("cannot read " + spillPath_.string());
+    throw Error(ErrorKind::kWrite, "cannot read " + spillPath_.string());
 }
 
 size_t Spool::Read(std::span<uint8_t> out) {
@@ -68,7 +68,7 @@ size_t Spool::Read(std::span<uint8_t> out) {
       std::memcpy(out.data() + got, memory_.data() + readAt_, n);
     } else {
       n = std::fread(out.data() + got, 1, want, spill_);
-      if (n == 0) throw Error("cannot read " + spillPath_.string());
+      if (n == 0) throw Error(ErrorKind::kWrite, "cannot read " + spillPath_.string());
     }
     got += n;
     readAt_ += n;

@@ -20,11 +20,11 @@ VolumeLayout::VolumeLayout(VolumeSink& sink, uint64_t volumeSize,
 
 void VolumeLayout::Open() {
   if (index_ >= kMaxVolumes)
-    throw Error("more than " + std::to_string(kMaxVolumes) + " volumes would be needed; choose a larger volume size");
+    throw Error(ErrorKind::kBadOption, "more than " + std::to_string(kMaxVolumes) + " volumes would be needed; choose a larger volume size");
   const std::vector<uint8_t> main = mainHeader_(index_);
   used_ = main.size();
   if (volumeSize_ != 0 && used_ >= volumeSize_)
-    throw Error("the volume size " + std::to_string(volumeSize_) + " cannot even hold the archive header");
+    throw Error(ErrorKind::kBadOption, "the volume size " + std::to_string(volumeSize_) + " cannot even hold the archive header");
   written_ = 0;
   pieces_ = 0;
   sink_.Begin(index_);
@@ -40,7 +40,7 @@ void VolumeLayout::Stream(uint64_t size, const ByteReader& read) {
   buffer_.resize(kBuffer);
   while (size > 0) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(size, kBuffer));
-    if (read(std::span<uint8_t>(buffer_).first(n)) != n) throw Error("the packed data ended early");
+    if (read(std::span<uint8_t>(buffer_).first(n)) != n) throw Error(ErrorKind::kWrite, "the packed data ended early");
     Write(std::span<const uint8_t>(buffer_).first(n));
     size -= n;
   }
@@ -75,12 +75,12 @@ void VolumeLayout::Put(const FileHeader& header, uint64_t size, const ByteReader
     Write(EncodeFileHeader(header));
     Stream(size - 1, read);
     uint8_t last = 0;
-    if (read(std::span<uint8_t>(&last, 1)) != 1) throw Error("the packed data ended early");
+    if (read(std::span<uint8_t>(&last, 1)) != 1) throw Error(ErrorKind::kWrite, "the packed data ended early");
     held_ = Held{header, offset, last};
     return;
   }
   Small s{header, std::vector<uint8_t>(static_cast<size_t>(size))};
-  if (read(s.data) != s.data.size()) throw Error("the packed data ended early");
+  if (read(s.data) != s.data.size()) throw Error(ErrorKind::kWrite, "the packed data ended early");
   if (held_) {
     after_.push_back(std::move(s));
     return;
@@ -130,7 +130,7 @@ void VolumeLayout::AddSegment(FileHeader header, uint64_t rest, const ByteReader
       continue;
     }
     if (pieces_ == 0)
-      throw Error("the volume size " + std::to_string(volumeSize_) + " is too small for the header of \"" +
+      throw Error(ErrorKind::kBadOption, "the volume size " + std::to_string(volumeSize_) + " is too small for the header of \"" +
                   header.name + "\"");
     CloseInsideLastMember();
   }
@@ -138,7 +138,7 @@ void VolumeLayout::AddSegment(FileHeader header, uint64_t rest, const ByteReader
 
 void VolumeLayout::CloseInsideLastMember() {
   if (!held_)
-    throw Error("the volume size " + std::to_string(volumeSize_) + " is too small for the entries from \"" +
+    throw Error(ErrorKind::kBadOption, "the volume size " + std::to_string(volumeSize_) + " is too small for the entries from \"" +
                 firstName_ +
                 "\" on: a volume may only end inside a file's data, and folders and empty files have none");
   const Held held = *held_;
