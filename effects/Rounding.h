@@ -5,12 +5,21 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The effects' coordinates are bounded; a value beyond +-2^30 (or NaN) can only
 // come from a broken table, and is held there: far outside any surface, with room
 // left to add an offset without overflow.
 constexpr int32_t RoundingLimit = 1 << 30;
 
 inline int32_t RoundHalfEven(double v) {
+#if defined(__SSE2__)
+  // One conversion in the current rounding mode, as rint rounds, for every value
+  // that needs no limit: the common case of dots and particles on the screen.
+  if (v > -RoundingLimit && v < RoundingLimit) return _mm_cvtsd_si32(_mm_set_sd(v));
+#endif
   const double r = std::rint(v);  // the default rounding mode: nearest, ties to even
   if (r >= RoundingLimit) return RoundingLimit;
   if (!(r > -RoundingLimit)) return -RoundingLimit;

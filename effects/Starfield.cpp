@@ -39,12 +39,6 @@ void ComputeRotationMatrix(double a, double b, double c) {
   RotationMatrix[8] = sa * sb * sc + cb * cc;
 }
 
-TRotated Rotate3D(int32_t x, int32_t y, int32_t z, const double (&matrix)[9]) {
-  const double fx = x, fy = y, fz = z;
-  return {matrix[0] * fx + matrix[1] * fy + matrix[2] * fz, matrix[3] * fx + matrix[4] * fy + matrix[5] * fz,
-          matrix[6] * fx + matrix[7] * fy + matrix[8] * fz};
-}
-
 void FillStars() {
   for (TPoint3& star : Stars) {
     star.X = RandomBelow(800) - 400;

@@ -24,7 +24,13 @@ extern std::array<std::unique_ptr<TBitmap64>, 16> StarSprites;
 
 // Sets RotationMatrix from the three angles, in radians.
 void ComputeRotationMatrix(double a, double b, double c);
-TRotated Rotate3D(int32_t x, int32_t y, int32_t z, const double (&matrix)[9]);
+// Each coordinate is the dot product of one matrix row with (x, y, z), summed in
+// that order. Inline: the dot object turns every one of its points with it.
+inline TRotated Rotate3D(int32_t x, int32_t y, int32_t z, const double (&matrix)[9]) {
+  const double fx = x, fy = y, fz = z;
+  return {matrix[0] * fx + matrix[1] * fy + matrix[2] * fz, matrix[3] * fx + matrix[4] * fy + matrix[5] * fz,
+          matrix[6] * fx + matrix[7] * fy + matrix[8] * fz};
+}
 
 // Gives every star random coordinates from -400 to 399, x, y, z in turn, drawn
 // from the effects' generator (effects/Random.h).
