@@ -7,10 +7,10 @@
 namespace g64 = graph64_detail;
 
 void FillUncovered(TBitmap64& dest, int32_t X, int32_t Y, TBitmap64& cover, uint32_t color) {
-  const uint16_t depth = dest.BitsPerPixel;
+  const g64::SpanColour colour = g64::MakeSpanColour(dest.BitsPerPixel, color);
   const size_t size = static_cast<size_t>(dest.BytesPerPixel);
   auto fill = [&](uint8_t* row, int32_t from, int32_t to) {
-    if (from < to) g64::FillSpan(row + static_cast<size_t>(from) * size, to - from, depth, color);
+    if (from < to) g64::FillSpan(row + static_cast<size_t>(from) * size, to - from, colour);
   };
 
   g64::PlacedArea area;

@@ -36,42 +36,6 @@ inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 }  // namespace
 
-// Stores one value into n pixels from p. A clear of the whole screen is this
-// once per row, so the span is written in 16-byte blocks of the repeated value.
-void graph64_detail::FillSpan(uint8_t* p, int32_t n, uint16_t depth, uint32_t color) {
-  if (n <= 0) return;
-  int bytes;
-  switch (depth) {
-    case 8: bytes = 1; break;
-    case 15:
-    case 16: bytes = 2; break;
-    case 32: bytes = 4; break;
-    default: return;
-  }
-  // The value repeated over 32 bytes, in memory order, so any start of it is a whole pixel.
-  const uint64_t word = bytes == 1   ? 0x0101010101010101ull * (color & 0xFFu)
-                        : bytes == 2 ? 0x0001000100010001ull * (color & 0xFFFFu)
-                                     : 0x0000000100000001ull * color;
-  // Kept in a register: a wider block than the vector unit holds is spilled and
-  // reloaded on every store.
-  typedef uint64_t Block __attribute__((vector_size(16)));
-  const Block block = {word, word};
-  const size_t size = static_cast<size_t>(n) * static_cast<size_t>(bytes);
-  size_t i = 0;
-  for (; i + 32 <= size; i += 32) {
-    std::memcpy(p + i, &block, 16);
-    std::memcpy(p + i + 16, &block, 16);
-  }
-  // The tail in fixed sizes: spans are short and many, and a call per span would
-  // cost more than its stores.
-  const auto* bytesOf = reinterpret_cast<const uint8_t*>(&block);
-  if (size - i >= 16) std::memcpy(p + i, bytesOf, 16), i += 16;
-  if (size - i >= 8) std::memcpy(p + i, bytesOf, 8), i += 8;
-  if (size - i >= 4) std::memcpy(p + i, bytesOf, 4), i += 4;
-  if (size - i >= 2) std::memcpy(p + i, bytesOf, 2), i += 2;
-  if (size - i >= 1) std::memcpy(p + i, bytesOf, 1);
-}
-
 namespace {
 
 using graph64_detail::FillSpan;

@@ -81,5 +81,6 @@ void TScreen64::Clear(uint32_t color) {
   if (BytesPerPixel != 1 && BytesPerPixel != 2 && BytesPerPixel != 4) return;
   // The depth FillSpan stores for: the pixel size is what matters here.
   const uint16_t depth = BytesPerPixel == 1 ? 8 : BytesPerPixel == 2 ? 16 : 32;
-  for (int32_t y = 0; y < Height; ++y) graph64_detail::FillSpan(RowAddress(y), Width, depth, color);
+  const graph64_detail::SpanColour colour = graph64_detail::MakeSpanColour(depth, color);
+  for (int32_t y = 0; y < Height; ++y) graph64_detail::FillSpan(RowAddress(y), Width, colour);
 }

@@ -376,6 +376,25 @@ TEST(PrimitiveDepths, OpaqueStoresKeepTheDepthsBitsAndTouchNothingElse) {
   }
 }
 
+// Spans are stored in blocks of several sizes, the last block of a long span
+// overlapping the one before: every length and start stores exactly its pixels.
+TEST(PrimitiveDepths, SpansOfEveryLengthStoreExactlyTheirPixels) {
+  constexpr int kWidth = 48;
+  for (const auto& d : DepthCases) {
+    for (int from = 0; from < 4; ++from) {
+      for (int length = 1; from + length <= kWidth; ++length) {
+        auto s = MakeSurface(kWidth, 1, d.depth, 0);
+        s->HLine(from, 0, from + length, Colour);
+        for (int x = 0; x < kWidth; ++x) {
+          const bool inside = x >= from && x < from + length;
+          ASSERT_EQ(s->GetPixel(x, 0), inside ? d.stored : 0u)
+              << "depth " << d.depth << ", from " << from << ", length " << length << ", pixel " << x;
+        }
+      }
+    }
+  }
+}
+
 TEST(PrimitiveBlends, BlendedStoreUsesTheDepthsMask) {
   struct Case {
     std::string name;
