@@ -38,6 +38,10 @@ TEST(Parity, TheShownMenuFrameIsTheRecordedOneAfterEachTickCount) {
   SeedRandom(kSeed);
   Application->CreateForm(Form1);
   ASSERT_TRUE(Form1->CreationComplete);
+  // The pointer is input, not presentation: the window shows at the screen's top left corner, away from it, and
+  // composes every frame with the pointer's start value.
+  Form1->SetPosition(poDesigned);
+  Form1->SetPos(0, 0);
   Form1->Show();
   // The test runs the ticks itself, so their count does not depend on the clock.
   Form1->DXTimer1->SetEnabled(false);
@@ -61,6 +65,7 @@ TEST(Parity, TheShownMenuFrameIsTheRecordedOneAfterEachTickCount) {
     EXPECT_EQ(HashFrame(shown), recorded.hash) << "after " << ticks << " ticks the shown frame hashes to "
                                                << Hex(HashFrame(shown));
   }
+  EXPECT_TRUE(Form1->PointerX == 0 && Form1->PointerY == 0) << "the window saw the pointer";
   Form1->Close();
   delete Form1;
 }

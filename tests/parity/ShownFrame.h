@@ -7,7 +7,7 @@
 
 namespace parity {
 
-// Keeps the pointer off the place where the form will show, so no pointer position reaches the frames.
+// Puts the pointer at the primary screen's bottom right corner, away from a form shown at the top left.
 void KeepPointerOff();
 
 // Lets the window system deliver what is pending.

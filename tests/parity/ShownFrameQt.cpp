@@ -1,7 +1,9 @@
 // The Qt backend paints into the window's backing store: its image is what the screen receives.
 #include <QBackingStore>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/toolkit/Application.h"
@@ -9,7 +11,9 @@
 
 namespace parity {
 
-void KeepPointerOff() { QCursor::setPos(0, 0); }
+void KeepPointerOff() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen->geometry().bottomRight());
+}
 
 void Settle() {
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();

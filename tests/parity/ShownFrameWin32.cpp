@@ -8,7 +8,10 @@
 
 namespace parity {
 
-void KeepPointerOff() { SetCursorPos(0, 0); }
+void KeepPointerOff() {
+  // Wine moves the pointer only for a window in front, so the form's place matters more.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
 
 void Settle() {
   for (int i = 0; i < 5; ++i) {
