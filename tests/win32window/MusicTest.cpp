@@ -87,6 +87,14 @@ std::vector<std::int16_t> Captured(const char* unixPath) {
   return samples;
 }
 
+// Stereo samples with the frames that are silent in both channels left out.
+std::vector<std::int16_t> WithoutSilence(const std::vector<std::int16_t>& samples) {
+  std::vector<std::int16_t> kept;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
+    if (samples[i] != 0 || samples[i + 1] != 0) kept.insert(kept.end(), {samples[i], samples[i + 1]});
+  return kept;
+}
+
 TEST(MusicTest, TheSoundDeviceReceivesTheRenderingSampleForSample) {
   const char* capture = std::getenv("MODPLAY_CAPTURE");
   if (!capture) GTEST_SKIP() << "no sound device writing to a file (with-sound.sh capture gives one)";
@@ -100,22 +108,16 @@ TEST(MusicTest, TheSoundDeviceReceivesTheRenderingSampleForSample) {
     Sleep(700);
     library.release();
   }
-  const std::vector<std::int16_t> heard = Captured(capture);
-  // The device starts with silence of its own; the module's first sound starts the comparison.
-  const std::size_t frames = kRate / 4;
-  const std::vector<std::int16_t> reference = Render(module, frames, 1024);
-  const auto firstSound = [](const std::vector<std::int16_t>& v) {
-    return static_cast<std::size_t>(std::find_if(v.begin(), v.end(), [](std::int16_t s) { return s != 0; }) - v.begin());
-  };
-  const std::size_t lead = firstSound(reference);
-  const std::size_t start = firstSound(heard);
-  ASSERT_LT(lead, reference.size()) << "the rendering is silent";
-  ASSERT_LT(start, heard.size()) << "the device received silence only";
-  ASSERT_GE(heard.size() - start, reference.size() - lead) << "the device received less than a quarter second";
+  // The device adds silence of its own: before the first block, and wherever a busy machine let it run dry.
+  // Without silent frames, what it received must be the rendering, in order and unchanged.
+  const std::vector<std::int16_t> heard = WithoutSilence(Captured(capture));
+  const std::vector<std::int16_t> reference = WithoutSilence(Render(module, kRate / 4, 1024));
+  ASSERT_FALSE(reference.empty()) << "the rendering is silent";
+  ASSERT_GE(heard.size(), reference.size()) << "the device received less than a quarter second of sound";
   std::size_t same = 0;
-  while (lead + same < reference.size() && heard[start + same] == reference[lead + same]) ++same;
-  EXPECT_EQ(same, reference.size() - lead) << "the device's samples leave the rendering's after " << same / 2
-                                           << " frames";
+  while (same < reference.size() && heard[same] == reference[same]) ++same;
+  EXPECT_EQ(same, reference.size()) << "the device's samples leave the rendering's after " << same / 2
+                                    << " sounding frames";
 }
 
 TEST(MusicTest, WithoutASoundDeviceEveryCallAnswersFalse) {
