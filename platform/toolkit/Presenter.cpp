@@ -54,7 +54,12 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
     return whole;
   }
 
-  // Consecutive changed rows make one band as wide as their changes together.
+  // Consecutive changed rows make one band as wide as their changes together, as
+  // long as that sends fewer pixels than a band of its own for the next row would,
+  // counting what each band costs besides its pixels: a frame changes in small
+  // scattered places, and a band over all of them converts and sends mostly
+  // pixels that did not change.
+  constexpr long kBandCost = 64;
   QRegion changed;
   int bandTop = -1, bandLeft = 0, bandRight = 0;
   auto closeBand = [&](int end) {
@@ -70,12 +75,17 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
       continue;
     }
     std::memcpy(before + 2 * left, now + 2 * left, static_cast<std::size_t>(right - left) * 2);
-    if (bandTop < 0) {
-      bandTop = row, bandLeft = left, bandRight = right;
-    } else {
-      bandLeft = left < bandLeft ? left : bandLeft;
-      bandRight = right > bandRight ? right : bandRight;
+    if (bandTop >= 0) {
+      const int joinedLeft = left < bandLeft ? left : bandLeft, joinedRight = right > bandRight ? right : bandRight;
+      const long joined = static_cast<long>(joinedRight - joinedLeft) * (row - bandTop + 1);
+      const long apart = static_cast<long>(bandRight - bandLeft) * (row - bandTop) + (right - left) + kBandCost;
+      if (joined <= apart) {
+        bandLeft = joinedLeft, bandRight = joinedRight;
+        continue;
+      }
+      closeBand(row);
     }
+    bandTop = row, bandLeft = left, bandRight = right;
   }
   closeBand(height);
   return changed;

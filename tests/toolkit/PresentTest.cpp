@@ -292,6 +292,35 @@ TEST(FramePresent, AnUnchangedFrameIsNotPaintedAndAChangeRepaintsOnlyItsPart) {
   EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
 }
 
+// Changes in neighbouring rows go out together when they lie close, apart when a
+// band over both would mostly repaint pixels that did not change.
+TEST(FramePresent, ScatteredChangesRepaintApartAndCloseOnesTogether) {
+  struct Case {
+    const char* what;
+    std::vector<QPoint> changes;
+    QRegion expected;
+  };
+  const Case cases[] = {
+      {"far apart in neighbouring rows", {{10, 60}, {300, 61}}, QRegion(10, 60, 1, 1) + QRegion(300, 61, 1, 1)},
+      {"close in neighbouring rows", {{100, 70}, {102, 71}, {101, 72}}, QRegion(100, 70, 3, 3)},
+      {"a column", {{200, 80}, {200, 81}, {200, 82}, {200, 83}}, QRegion(200, 80, 1, 4)},
+  };
+  TForm form(nullptr);
+  test::ShowForm(form);
+  PaintLog log;
+  test::WidgetOf(form)->installEventFilter(&log);
+  TBitmap frame;
+  Pattern(frame, 368, 289, 4);
+  form.Canvas()->Draw(0, 0, &frame);
+  for (const Case& c : cases) {
+    log.Reset();
+    for (const QPoint& p : c.changes) SetPixel(frame, p.x(), p.y(), 0x7FFF);
+    form.Canvas()->Draw(0, 0, &frame);
+    EXPECT_EQ(log.painted, c.expected) << c.what;
+    EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0) << c.what;
+  }
+}
+
 // Whatever else paints the window (its colour, a control that goes away), the
 // next frame shows in full even if it equals the last one handed over.
 TEST(FramePresent, AfterAnyOtherPaintTheSameFrameShowsAgainInFull) {
