@@ -262,14 +262,25 @@ TEST(RowConversion, VectorRowsMatchThePortableRowsForEveryValueAndLength) {
   }
 }
 
-TEST(FramePresent, AnUnchangedFrameIsNotPaintedAndAChangeRepaintsOnlyItsPart) {
-  TForm form(nullptr);
-  test::ShowForm(form);
+// A shown form with its paints logged, after a patterned frame has been drawn on it.
+struct LoggedFrame {
+  TForm form{nullptr};
   PaintLog log;
-  test::WidgetOf(form)->installEventFilter(&log);
   TBitmap frame;
-  Pattern(frame, 368, 289, 1);
-  form.Canvas()->Draw(0, 0, &frame);
+
+  explicit LoggedFrame(uint16_t salt) {
+    test::ShowForm(form);
+    test::WidgetOf(form)->installEventFilter(&log);
+    Pattern(frame, 368, 289, salt);
+    form.Canvas()->Draw(0, 0, &frame);
+  }
+};
+
+TEST(FramePresent, AnUnchangedFrameIsNotPaintedAndAChangeRepaintsOnlyItsPart) {
+  LoggedFrame shown(1);
+  TForm& form = shown.form;
+  PaintLog& log = shown.log;
+  TBitmap& frame = shown.frame;
   ASSERT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
 
   log.Reset();
@@ -305,19 +316,13 @@ TEST(FramePresent, ScatteredChangesRepaintApartAndCloseOnesTogether) {
       {"close in neighbouring rows", {{100, 70}, {102, 71}, {101, 72}}, QRegion(100, 70, 3, 3)},
       {"a column", {{200, 80}, {200, 81}, {200, 82}, {200, 83}}, QRegion(200, 80, 1, 4)},
   };
-  TForm form(nullptr);
-  test::ShowForm(form);
-  PaintLog log;
-  test::WidgetOf(form)->installEventFilter(&log);
-  TBitmap frame;
-  Pattern(frame, 368, 289, 4);
-  form.Canvas()->Draw(0, 0, &frame);
+  LoggedFrame shown(4);
   for (const Case& c : cases) {
-    log.Reset();
-    for (const QPoint& p : c.changes) SetPixel(frame, p.x(), p.y(), 0x7FFF);
-    form.Canvas()->Draw(0, 0, &frame);
-    EXPECT_EQ(log.painted, c.expected) << c.what;
-    EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0) << c.what;
+    shown.log.Reset();
+    for (const QPoint& p : c.changes) SetPixel(shown.frame, p.x(), p.y(), 0x7FFF);
+    shown.form.Canvas()->Draw(0, 0, &shown.frame);
+    EXPECT_EQ(shown.log.painted, c.expected) << c.what;
+    EXPECT_EQ(Mismatches(Shown(shown.form), shown.frame, 0, 0), 0) << c.what;
   }
 }
 
