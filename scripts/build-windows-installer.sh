@@ -2,7 +2,7 @@
 # Makes installer.exe (one self-contained 64-bit Windows program) and the demo payload beside it.
 # usage: scripts/build-windows-installer.sh [--openmpt-from DIR] OUTPUT_FOLDER
 #   --openmpt-from DIR  reuse the libopenmpt compiled by the Windows build folder DIR (one configured
-#                       with INSTALLER_WINDOW=ON) instead of compiling it again, which takes half an hour
+#                       with INSTALLER_WINDOW=ON) instead of compiling it again, which takes some minutes
 # The cross build lives in build/windows-installer, the native acepack that packs the payload in
 # build/windows-installer-tools; both are reused by the next run.
 set -euo pipefail
@@ -46,7 +46,7 @@ if [ ! -f "$windows/CMakeCache.txt" ] || [ -n "$openmpt_from" ]; then
     -DCMAKE_BUILD_TYPE=Release -DINSTALLER_TESTS=OFF -DINSTALLER_BENCH=OFF -DINSTALLER_WINDOW=ON \
     "${openmpt[@]}" "${launcher[@]}" >/dev/null
 fi
-echo "building installer.exe (a first build without --openmpt-from compiles libopenmpt: half an hour)"
+echo "building installer.exe (a first build without --openmpt-from compiles libopenmpt: 5 to 10 minutes on 2 cores)"
 cmake --build "$windows" -j"$jobs" --target installer >"$windows/build.log" 2>&1 ||
   { echo "installer.exe did not build; see $windows/build.log" >&2; exit 1; }
 

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 installer=$(realpath "$1")
-acepack=$(realpath "$2")
+acepack_program=$2
 cmake_command=$3
 payload_script=$4
 shift 4
@@ -76,18 +76,20 @@ close_installer() {
 }
 
 start_xvfb
+program_command acepack "$acepack_program"  # a Windows acepack runs under Wine, as the installer does
+program=$(basename "$installer")
 
 # --- The demo payload, installed into a new folder. ---------------------------------------------
 app="$work/app"
 mkdir -p "$app" "$work/home"
-cp "$installer" "$app/installer"
+cp "$installer" "$app/$program"
 "$cmake_command" -DACEPACK="$acepack" -DOUT="$app" -DSCRATCH="$work/search" "${payload_args[@]}" \
   -P "$payload_script" >"$work/payload.log" 2>&1 || fail "the demo payload was not written: $(cat "$work/payload.log")"
 mkdir -p "$work/expected"
 cp -R "$primary_dir/." "$second_dir/." "$work/expected/"
 
 cd "$work/home"  # the folder list starts in the working folder
-start_installer "$app/installer"
+start_installer "$app/$program"
 win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 
@@ -121,7 +123,7 @@ app2="$work/app2"
 source_files="$work/source2"
 target="$work/target2"
 mkdir -p "$app2" "$source_files" "$target"
-cp "$installer" "$app2/installer"
+cp "$installer" "$app2/$program"
 head -c $((48 * 1024 * 1024)) /dev/urandom >"$source_files/a-big.bin"
 for k in $(seq -w 1 40); do echo "small file $k" >"$source_files/b-$k.txt"; done
 "$acepack" -q -m0 "$app2/$primary" "$source_files" || fail "acepack failed on the abort payload"
@@ -129,7 +131,7 @@ echo "second" >"$work/second.txt"
 "$acepack" -q "$app2/$second" "$work/second.txt" || fail "acepack failed on the second archive"
 
 cd "$target"
-start_installer "$app2/installer"
+start_installer "$app2/$program"
 win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 xdotool mousemove $((wx + 230)) $((wy + 22)) click 1

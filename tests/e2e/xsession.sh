@@ -1,5 +1,9 @@
 # Shared by the end-to-end scripts: a private X server, the installer in a temporary folder of
 # its own, and small helpers around xdotool, xwininfo and ImageMagick. Source it.
+#
+# The same scripts drive the Windows build: a program that is a Windows executable runs under
+# Wine's 64-bit loader, in a Wine prefix of the script's own whose temporary folder is the one
+# the script watches.
 
 for tool in Xvfb xdotool xwininfo xdpyinfo import convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -10,11 +14,20 @@ xvfb_pid=""
 installer_pid=""
 status=""
 
+wine_prefix=""
+wine_loader=${INSTALLER_WINE_LOADER:-/usr/lib/wine/wine64}
+wine_server=${INSTALLER_WINE_SERVER:-/usr/lib/wine/wineserver64}
+
 cleanup() {
   [ -n "$installer_pid" ] && kill "$installer_pid" 2>/dev/null || true
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX="$wine_prefix" "$wine_server" -k 2>/dev/null || true
+    WINEPREFIX="$wine_prefix" "$wine_server" -w 2>/dev/null || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
+  # Wine's server may still be writing the prefix's registry as it goes.
+  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }; fi
 }
 trap cleanup EXIT
 
@@ -45,13 +58,81 @@ start_xvfb() {
   fail "no X server on $DISPLAY"
 }
 
+is_windows_program() { [ "$(head -c 2 "$1" 2>/dev/null)" = MZ ]; }
+
+# The Windows name of a path on this machine: Wine's drive Z: is the root.
+windows_path() { local path; path=$(realpath -m "$1"); echo "Z:${path//\//\\}"; }
+
+# A Wine prefix of this script's own, made once, with a server that lives until the script ends
+# (a program started while a server shuts down fails), its temporary folder $work/tmp and no
+# program of Wine's own that would open a window.
+# Wine with the scripts' TMPDIR (the temporary folder watched) left out: Wine keeps files of its own
+# there, and a program would not get the prefix's TEMP and TMP.
+wine_start() { env -u TMPDIR "$wine_loader" "$@"; }
+
+# Wine's own programs that start with the session keep the X display they found: the private X
+# server must be running first.
+wine_session() {
+  [ -n "$wine_prefix" ] && return 0
+  [ -n "$xvfb_pid" ] || fail "the Wine session needs the X server: start_xvfb first"
+  wine_prefix="$work/wine"
+  mkdir -p "$work/tmp"
+  export WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEARCH=win64
+  export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+  wine_start wineboot.exe --init </dev/null >"$work/wineboot.log" 2>&1 || fail "no Wine prefix: $(cat "$work/wineboot.log")"
+  "$wine_server" -w
+  "$wine_server" -p </dev/null >/dev/null 2>&1
+  local temp
+  temp=$(windows_path "$work/tmp")
+  for name in TEMP TMP; do
+    wine_start reg.exe add 'HKCU\Environment' /v "$name" /d "$temp" /f </dev/null >/dev/null 2>&1 ||
+      fail "the Wine prefix's $name could not be set"
+  done
+}
+
+# Runs program $1 with arguments, under Wine if it is a Windows program.
+run_program() {
+  if is_windows_program "$1"; then
+    wine_session
+    wine_start "$@"
+  else
+    "$@"
+  fi
+}
+
+# Sets variable $1 to a command for program $2 that runs it as run_program does, for callers that
+# want one file to execute (a CMake script): the program itself where it runs natively.
+program_command() {
+  local program
+  program=$(realpath "$2")
+  if ! is_windows_program "$program"; then
+    printf -v "$1" '%s' "$program"
+    return 0
+  fi
+  wine_session
+  mkdir -p "$work/bin"
+  local command_file
+  command_file="$work/bin/$(basename "$program" .exe)"
+  printf '#!/bin/sh\nexec env -u TMPDIR "%s" "%s" "$@"\n' "$wine_loader" "$program" >"$command_file"
+  chmod +x "$command_file"
+  printf -v "$1" '%s' "$command_file"
+}
+
 # Starts the installer from a copy of nothing but itself, with its own temporary folder.
 start_installer() {
   mkdir -p "$work/tmp" "$work/runtime"
   chmod 700 "$work/runtime"
-  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+  # The program itself is the background job (no shell between), so its id finds its windows.
+  local loader=()
+  local temp=(TMPDIR="$work/tmp")
+  if is_windows_program "$1"; then
+    wine_session
+    loader=("$wine_loader")
+    temp=(-u TMPDIR)  # as wine_start does
+  fi
+  env "${temp[@]}" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
     NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp:print_suppressions=0" \
-    "$@" >"$work/installer.log" 2>&1 &
+    "${loader[@]}" "$@" >"$work/installer.log" 2>&1 &
   installer_pid=$!
   export TMPDIR="$work/tmp"
 }

@@ -3,7 +3,7 @@
 # C interface) into the static library `openmpt_static`. No optional codec: no zlib, mpg123, ogg or vorbis,
 # so compressed samples in module formats that need them are skipped by the library itself.
 # Another Windows build folder that already compiled it: its unpacked source and static library are used
-# as they are, which saves the half hour the compile takes.
+# as they are, which saves the compile (5 to 10 minutes on 2 cores).
 set(MODPLAY_OPENMPT_FROM "" CACHE PATH "A Windows build folder whose compiled libopenmpt this build reuses")
 if(MODPLAY_OPENMPT_FROM)
   set(openmpt_library ${MODPLAY_OPENMPT_FROM}/platform/modplay/win32/libopenmpt_static.a)

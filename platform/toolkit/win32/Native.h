@@ -40,4 +40,7 @@ struct ChildHooks {
 void SetChildHooks(NativeHwnd child, ChildHooks* hooks);
 ChildHooks* HooksOf(NativeHwnd child);
 
+// Whether the file is one of the temporary files remembered by toolkit::RememberTempFile.
+bool IsRememberedTempFile(const std::wstring& name);
+
 }  // namespace toolkit::win32

@@ -53,9 +53,10 @@ std::string GetTempFileName(const std::string& Folder, const std::string& Prefix
 
 namespace toolkit {
 namespace {
+// Never destroyed: libraries unloaded by the destructors of the program's globals still find it.
 std::vector<std::wstring>& Remembered() {
-  static std::vector<std::wstring> names;
-  return names;
+  static auto* names = new std::vector<std::wstring>;
+  return *names;
 }
 }  // namespace
 
@@ -64,5 +65,11 @@ void RememberTempFile(const std::string& name) { Remembered().push_back(win32::W
 
 void RemoveRememberedTempFiles() {
   for (const std::wstring& name : Remembered()) DeleteFileW(name.c_str());
+}
+
+bool win32::IsRememberedTempFile(const std::wstring& name) {
+  for (const std::wstring& remembered : Remembered())
+    if (CompareStringOrdinal(remembered.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+  return false;
 }
 }  // namespace toolkit
