@@ -243,8 +243,9 @@ void MixPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
     if (const g64::KeyRuns* runs = g64::CurrentKeyRuns(source, false)) {
       // Inside a run no pixel is the key.
       auto mixRuns = [&](auto lanesTag) {
-        g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs, [&](uint8_t* d, const uint8_t* s, int32_t n) {
-          g64::MixRow<T, false, decltype(lanesTag)::value>(d, s, n, key, mix);
+        g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs,
+                            [&](uint8_t* d, const uint8_t* s, int32_t n, const g64::Reach& reach) {
+                              g64::MixRow<T, false, decltype(lanesTag)::value>(d, s, n, key, mix, reach);
         });
       };
       lanes ? mixRuns(std::true_type{}) : mixRuns(std::false_type{});
@@ -252,8 +253,8 @@ void MixPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
     }
   }
   auto walk = [&](auto keyedTag, auto lanesTag) {
-    g64::WalkPlacedRows(dest, source, area, sizeof(T), [&](uint8_t* d, const uint8_t* s, int32_t n) {
-      g64::MixRow<T, decltype(keyedTag)::value, decltype(lanesTag)::value>(d, s, n, key, mix);
+    g64::WalkPlacedRows(dest, source, area, sizeof(T), [&](uint8_t* d, const uint8_t* s, int32_t n, const g64::Reach& reach) {
+      g64::MixRow<T, decltype(keyedTag)::value, decltype(lanesTag)::value>(d, s, n, key, mix, reach);
     });
   };
   if (keyed) {

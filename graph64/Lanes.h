@@ -106,14 +106,27 @@ struct Mixer {
   int64_t operator()(int64_t s, int64_t d) const { return single.Mix(s, d); }
 };
 
+// The lanes of a block that lie within the first `count` pixels: all ones there.
+template <class T>
+inline Lanes<T> FirstLanes(int32_t count) {
+  using Signed = std::make_signed_t<T>;
+  typedef Signed SignedLanes __attribute__((vector_size(16)));
+  SignedLanes index;
+  for (int32_t k = 0; k < kLaneCount<T>; ++k) index[k] = static_cast<Signed>(k);
+  return reinterpret_cast<Lanes<T>>(index < static_cast<Signed>(count));
+}
+
 // d[i] = mix(s[i], d[i]) for the n pixels of a row, left to right, leaving d[i]
 // alone where kKeyed and s[i] equals key. With kLanes the row goes sixteen bytes
 // at a time; the caller chooses it only where the lane form of the mix gives the
 // same values as the single-pixel form. A row that would read pixels it has
 // already written (a surface drawn onto itself a little to the right) is walked
 // one pixel at a time, as the pixel-by-pixel definition of every blit requires.
+// Where the reach holds a whole block past the last few pixels, they are mixed
+// in place and the lanes beyond the row written back unchanged.
 template <class T, bool kKeyed, bool kLanes, class Mix>
-inline void MixRow(uint8_t* d, const uint8_t* s, int32_t n, [[maybe_unused]] T key, const Mix& mix) {
+[[gnu::always_inline]] inline void MixRow(uint8_t* d, const uint8_t* s, int32_t n, [[maybe_unused]] T key, const Mix& mix,
+                   [[maybe_unused]] const Reach& reach = {}) {
   constexpr size_t kSize = sizeof(T);
   int32_t i = 0;
   if constexpr (kLanes) {
@@ -127,10 +140,19 @@ inline void MixRow(uint8_t* d, const uint8_t* s, int32_t n, [[maybe_unused]] T k
         if constexpr (kKeyed) out = sv == keys ? dv : out;
         StoreLanes<T>(d + static_cast<size_t>(i) * kSize, out);
       }
-      // The last few pixels (a whole narrow glyph row) as one block through a
-      // buffer, so nothing beyond the row is read or written.
       if (i < n) {
-        const size_t offset = static_cast<size_t>(i) * kSize, rest = static_cast<size_t>(n - i) * kSize;
+        const size_t offset = static_cast<size_t>(i) * kSize;
+        if (reach.Holds(d + offset, s + offset, 16)) {
+          const Lanes<T> sv = LoadLanes<T>(s + offset);
+          const Lanes<T> dv = LoadLanes<T>(d + offset);
+          Lanes<T> out = mix(sv, dv);
+          if constexpr (kKeyed) out = sv == keys ? dv : out;
+          StoreLanes<T>(d + offset, FirstLanes<T>(n - i) ? out : dv);
+          return;
+        }
+        // Otherwise (a whole narrow glyph row at the block's end) as one block
+        // through a buffer, so nothing beyond the row is read or written.
+        const size_t rest = static_cast<size_t>(n - i) * kSize;
         uint8_t sb[16] = {}, db[16] = {};
         MoveShort(sb, s + offset, rest);
         MoveShort(db, d + offset, rest);

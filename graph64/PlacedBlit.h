@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "graph64/graph64.h"
 
@@ -68,6 +69,37 @@ inline bool PlaceSource(const TBitmap64& dest, const TBitmap64& source, int32_t 
   return true;
 }
 
+// Whether a blit may walk only the source's runs: never for a surface drawn onto
+// itself or a block that may belong to another surface, where the pixel-by-pixel
+// walk could read what it has just written.
+inline bool RunsApply(const TBitmap64& dest, const TBitmap64& source) {
+  return &dest != &source && !dest.SharedBits && !source.SharedBits;
+}
+
+// One past the last byte of each surface's block of rows, for a row walk that
+// loads and stores whole sixteen-byte blocks past the end of a short row (the
+// bytes beyond it written back as they were read). Null where that is not safe:
+// the blocks may overlap, or the rows are not one evenly spaced block.
+struct Reach {
+  const uint8_t* destEnd = nullptr;
+  const uint8_t* sourceEnd = nullptr;
+
+  // Whether `bytes` bytes from d and from s lie inside both blocks.
+  bool Holds(const uint8_t* d, const uint8_t* s, size_t bytes) const {
+    const auto de = reinterpret_cast<uintptr_t>(destEnd), se = reinterpret_cast<uintptr_t>(sourceEnd);
+    return reinterpret_cast<uintptr_t>(d) + bytes <= de && reinterpret_cast<uintptr_t>(s) + bytes <= se;
+  }
+};
+
+// The end of a grid's block: its highest row's start plus one row of pixels.
+inline const uint8_t* GridEnd(const TRowGrid& grid, const TBitmap64& surface) {
+  const size_t step = static_cast<size_t>(grid.Step < 0 ? -grid.Step : grid.Step);
+  const size_t rowBytes = static_cast<size_t>(surface.Width > 0 ? surface.Width : 0) *
+                          static_cast<size_t>(surface.BytesPerPixel > 0 ? surface.BytesPerPixel : 0);
+  const uint8_t* highest = grid.Step < 0 ? grid.Row(0) : grid.Row(grid.Rows - 1);
+  return highest + (rowBytes < step ? rowBytes : step);
+}
+
 // The row addresses of both surfaces over a placed area: taken once from their row
 // grids, so a walk over a small sprite does not pay a virtual call per row; asked
 // row by row only where a grid does not hold the area's rows.
@@ -76,15 +108,28 @@ struct PlacedRows {
   TBitmap64& source;
   TRowGrid destGrid, sourceGrid;
   bool gridded;
+  Reach reach;
 
   PlacedRows(TBitmap64& d, TBitmap64& s, const PlacedArea& area)
       : dest(d), source(s), destGrid(d.RowGrid()), sourceGrid(s.SourceGrid()) {
     gridded = destGrid.Top != nullptr && sourceGrid.Top != nullptr && area.destY + area.height <= destGrid.Rows &&
               area.sourceY + area.height <= sourceGrid.Rows;
+    if (gridded && RunsApply(d, s)) reach = {GridEnd(destGrid, d), GridEnd(sourceGrid, s)};
   }
   uint8_t* Dest(int32_t y) const { return gridded ? destGrid.Row(y) : dest.RowAddress(y); }
   const uint8_t* Source(int32_t y) const { return gridded ? sourceGrid.Row(y) : source.SourceRow(y); }
 };
+
+// row(d, s, n), or row(d, s, n, reach) where the row function takes the reach.
+template <class RowFn>
+inline void CallRow(RowFn& row, uint8_t* d, const uint8_t* s, int32_t n, const Reach& reach) {
+  if constexpr (std::is_invocable_v<RowFn&, uint8_t*, const uint8_t*, int32_t, const Reach&>) {
+    row(d, s, n, reach);
+  } else {
+    (void)reach;
+    row(d, s, n);
+  }
+}
 
 // Calls row(destPixel, sourcePixel, width) for each row of the area, top row first;
 // the row itself is walked by pointer.
@@ -97,15 +142,8 @@ void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
   for (int32_t i = 0; i < area.height; ++i) {
     uint8_t* d = rows.Dest(area.destY + i) + destOffset;
     const uint8_t* s = rows.Source(area.sourceY + i) + sourceOffset;
-    row(d, s, area.width);
+    CallRow(row, d, s, area.width, rows.reach);
   }
-}
-
-// Whether a blit may walk only the source's runs: never for a surface drawn onto
-// itself or a block that may belong to another surface, where the pixel-by-pixel
-// walk could read what it has just written.
-inline bool RunsApply(const TBitmap64& dest, const TBitmap64& source) {
-  return &dest != &source && !dest.SharedBits && !source.SharedBits;
 }
 
 // Calls span(destPixel, sourcePixel, count) for each part of a run of the source
@@ -133,8 +171,8 @@ void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
         d = rows.Dest(area.destY + i);
         s = rows.Source(y);
       }
-      span(d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
-           end - begin);
+      CallRow(span, d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
+              end - begin, rows.reach);
     }
   }
 }
