@@ -63,15 +63,14 @@ is_windows_program() { [ "$(head -c 2 "$1" 2>/dev/null)" = MZ ]; }
 # The Windows name of a path on this machine: Wine's drive Z: is the root.
 windows_path() { local path; path=$(realpath -m "$1"); echo "Z:${path//\//\\}"; }
 
-# A Wine prefix of this script's own, made once, with a server that lives until the script ends
-# (a program started while a server shuts down fails), its temporary folder $work/tmp and no
-# program of Wine's own that would open a window.
 # Wine with the scripts' TMPDIR (the temporary folder watched) left out: Wine keeps files of its own
 # there, and a program would not get the prefix's TEMP and TMP.
 wine_start() { env -u TMPDIR "$wine_loader" "$@"; }
 
-# Wine's own programs that start with the session keep the X display they found: the private X
-# server must be running first.
+# A Wine prefix of this script's own, made once, with a server that lives until the script ends
+# (a program started while a server shuts down fails), its temporary folder $work/tmp and no
+# program of Wine's own that would open a window. Wine's programs that start with the session keep
+# the X display they found: the private X server must be running first.
 wine_session() {
   [ -n "$wine_prefix" ] && return 0
   [ -n "$xvfb_pid" ] || fail "the Wine session needs the X server: start_xvfb first"
@@ -90,18 +89,8 @@ wine_session() {
   done
 }
 
-# Runs program $1 with arguments, under Wine if it is a Windows program.
-run_program() {
-  if is_windows_program "$1"; then
-    wine_session
-    wine_start "$@"
-  else
-    "$@"
-  fi
-}
-
-# Sets variable $1 to a command for program $2 that runs it as run_program does, for callers that
-# want one file to execute (a CMake script): the program itself where it runs natively.
+# Sets variable $1 to a command that runs program $2: the program itself where it runs natively, a
+# script that starts it under Wine where it is a Windows program.
 program_command() {
   local program
   program=$(realpath "$2")
@@ -137,9 +126,11 @@ start_installer() {
   export TMPDIR="$work/tmp"
 }
 
+# The installer's window, within 30 s (a Windows program's first start under Wine on a busy
+# machine takes some seconds).
 installer_window() {
   local id=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --pid "$installer_pid" --name '^Install$' 2>/dev/null | head -1 || true)
     [ -n "$id" ] && break
     kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended before showing its window"
