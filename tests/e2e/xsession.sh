@@ -9,6 +9,8 @@ for tool in Xvfb xdotool xwininfo xdpyinfo import convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
+# Absolute, as the scripts change their working folder.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/installer-e2e.XXXXXX")
 xvfb_pid=""
 installer_pid=""
@@ -120,7 +122,7 @@ start_installer() {
     temp=(-u TMPDIR)  # as wine_start does
   fi
   env "${temp[@]}" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-    NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp:print_suppressions=0" \
+    NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" \
     "${loader[@]}" "$@" >"$work/installer.log" 2>&1 &
   installer_pid=$!
   export TMPDIR="$work/tmp"
