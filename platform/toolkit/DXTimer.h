@@ -34,8 +34,13 @@ class TDXTimer : public TComponent {
  private:
   using Clock = std::chrono::steady_clock;
   Clock::duration Period() const;
-  void Arm(Clock::duration delay);
   void Fire();
+  // The window system's side: a one-shot wake after delay, no wake at all, whether one of the application's
+  // windows is active, and sleeping until one is (Fire runs again then).
+  void Arm(Clock::duration delay);
+  void Disarm();
+  static bool ApplicationActive();
+  void WaitForActivation();
 
   struct Native;
   std::unique_ptr<Native> native_;

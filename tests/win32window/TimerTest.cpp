@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/toolkit/DXTimer.h"
+#include "platform/toolkit/win32/Native.h"
 #include "tests/win32window/Support.h"
 
 namespace {
@@ -41,6 +42,30 @@ TEST(TimerTest, TicksComeFromTheLoopOneAtATime) {
   EXPECT_EQ(insideProcess, 0);
   for (std::size_t i = 1; i < when.size(); ++i)
     EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(when[i] - when[i - 1]).count(), 9500) << i;
+}
+
+// With ActiveOnly, a timer whose application has no active window sleeps instead of looking again every
+// millisecond, and ticks as soon as a window is activated.
+TEST(TimerTest, HeldWithoutWakingUntilAWindowIsActive) {
+  win32test::App();
+  ASSERT_EQ(GetActiveWindow(), nullptr) << "an earlier test left a window active";
+  TDXTimer timer(nullptr);
+  timer.SetInterval(10);
+  ASSERT_TRUE(timer.ActiveOnly());
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*, int) { ++ticks; };
+  Sleep(30);
+  toolkit::win32::RunDueTimers();
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(toolkit::win32::TimerWait(), INFINITE) << "the held timer still wakes the loop";
+
+  auto form = win32test::ShownForm(40, 40);
+  SetActiveWindow(static_cast<NativeHwnd>(form->Handle()));
+  win32test::Settle();
+  ASSERT_NE(GetActiveWindow(), nullptr);
+  toolkit::win32::RunDueTimers();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_NE(toolkit::win32::TimerWait(), INFINITE) << "the next tick is not armed";
 }
 
 }  // namespace

@@ -7,18 +7,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Guard.h"
-
 using namespace std::chrono;
-
-namespace {
-constexpr milliseconds MinimumPeriod{10};
-}  // namespace
 
 struct TDXTimer::Native {
   TDXTimer* owner = nullptr;
   bool armed = false;
+  // Held until one of the application's windows is active: activating sends the loop messages, after which
+  // it looks here, so nothing needs to wake in the meantime.
+  bool awaitingActivation = false;
   Clock::time_point due;
 
   static std::vector<Native*>& All() {
@@ -31,7 +27,10 @@ struct TDXTimer::Native {
     const std::vector<Native*> due = All();
     for (Native* n : due) {
       if (std::find(All().begin(), All().end(), n) == All().end()) continue;
-      if (n->armed && n->due <= now) {
+      if (n->awaitingActivation && (!n->owner->activeOnly_ || ApplicationActive())) {
+        n->awaitingActivation = false;
+        n->owner->Fire();
+      } else if (n->armed && n->due <= now) {
         n->armed = false;
         n->owner->Fire();
       }
@@ -77,48 +76,20 @@ TDXTimer::~TDXTimer() {
   all.erase(std::remove(all.begin(), all.end(), native_.get()), all.end());
 }
 
-TDXTimer::Clock::duration TDXTimer::Period() const {
-  return std::max<Clock::duration>(milliseconds(interval_), MinimumPeriod);
-}
-
-void TDXTimer::SetInterval(int Milliseconds) {
-  interval_ = std::max(Milliseconds, 0);
-  if (enabled_ && !ticking_) Arm(Period() - (Clock::now() - previous_));
-}
-
-void TDXTimer::SetEnabled(bool Enabled) {
-  if (Enabled == enabled_) return;
-  enabled_ = Enabled;
-  if (!Enabled) {
-    native_->armed = false;
-    return;
-  }
-  previous_ = Clock::now();
-  if (!ticking_) Arm(Period());
-}
-
 void TDXTimer::Arm(Clock::duration delay) {
   native_->due = Clock::now() + std::max<Clock::duration>(delay, Clock::duration::zero());
   native_->armed = true;
+  native_->awaitingActivation = false;
 }
 
-void TDXTimer::Fire() {
-  if (!enabled_ || ticking_) return;
-  const Clock::time_point now = Clock::now();
-  const Clock::duration elapsed = now - previous_;
-  const bool held = (Application && Application->InProcessMessages()) || (activeOnly_ && GetActiveWindow() == nullptr);
-  if (elapsed < Period() || held) {
-    Arm(std::max<Clock::duration>(Period() - elapsed, held ? milliseconds(1) : Clock::duration::zero()));
-    return;
-  }
-  const auto elapsedMs = duration_cast<milliseconds>(elapsed).count();
-  const int lagCount = interval_ > 0 ? static_cast<int>(std::max<long long>(elapsedMs / interval_, 1)) : 1;
-  previous_ = now;
+void TDXTimer::Disarm() {
+  native_->armed = false;
+  native_->awaitingActivation = false;
+}
 
-  const std::shared_ptr<bool> alive = alive_;
-  ticking_ = true;
-  if (OnTimer) toolkit::Guarded(this, [&] { OnTimer(this, lagCount); });
-  if (!*alive) return;
-  ticking_ = false;
-  if (enabled_) Arm(Period() - (Clock::now() - previous_));
+bool TDXTimer::ApplicationActive() { return GetActiveWindow() != nullptr; }
+
+void TDXTimer::WaitForActivation() {
+  native_->armed = false;
+  native_->awaitingActivation = true;
 }
