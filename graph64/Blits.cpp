@@ -29,8 +29,15 @@ void CopyPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& a
   }
   if (g64::RunsApply(dest, source)) {
     if (const g64::KeyRuns* runs = g64::CurrentKeyRuns(source, false)) {
-      // Runs are short: copied in fixed-size blocks rather than by a call each.
-      g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs, [](uint8_t* d, const uint8_t* s, int32_t n) {
+      // Runs are short: copied in fixed-size blocks rather than by a call each, one
+      // that fits a block and has the whole block within reach as a single merge.
+      g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs,
+                          [](uint8_t* d, const uint8_t* s, int32_t n, const g64::Reach& reach) {
+        if (n <= g64::kLaneCount<T> && reach.Holds(d, s, 16)) {
+          const g64::Lanes<T> dv = g64::LoadLanes<T>(d);
+          g64::StoreLanes<T>(d, g64::FirstLanes<T>(n) ? g64::LoadLanes<T>(s) : dv);
+          return;
+        }
         const size_t size = static_cast<size_t>(n) * sizeof(T);
         size_t i = 0;
         for (; i + 16 <= size; i += 16) std::memcpy(d + i, s + i, 16);

@@ -106,14 +106,13 @@ struct Mixer {
   int64_t operator()(int64_t s, int64_t d) const { return single.Mix(s, d); }
 };
 
-// The lanes of a block that lie within the first `count` pixels: all ones there.
+// The lanes of a block that lie within the first `count` pixels (0 to a block's
+// count): all ones there. Read from a window onto ones followed by zeros.
 template <class T>
 inline Lanes<T> FirstLanes(int32_t count) {
-  using Signed = std::make_signed_t<T>;
-  typedef Signed SignedLanes __attribute__((vector_size(16)));
-  SignedLanes index;
-  for (int32_t k = 0; k < kLaneCount<T>; ++k) index[k] = static_cast<Signed>(k);
-  return reinterpret_cast<Lanes<T>>(index < static_cast<Signed>(count));
+  alignas(32) static constexpr uint8_t kWindow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  return LoadLanes<T>(kWindow + 16 - static_cast<size_t>(count) * sizeof(T));
 }
 
 // d[i] = mix(s[i], d[i]) for the n pixels of a row, left to right, leaving d[i]
