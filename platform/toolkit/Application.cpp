@@ -1,10 +1,10 @@
+// The application object on Qt: QApplication's event loop.
 #include "platform/toolkit/Application.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <stdexcept>
 
-#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Guard.h"
 
@@ -35,58 +35,16 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-void TApplication::SetTitle(const std::string& Title) {
-  title_ = Title;
-  if (mainForm_) mainForm_->ShowTitle(title_);
-}
-
-void TApplication::FormCreated(TForm* Form) {
-  if (!mainForm_) {
-    mainForm_ = Form;
-    if (!title_.empty()) Form->ShowTitle(title_);
-  }
-  Form->FinishCreation();
-}
-
 void TApplication::Run() {
   if (mainForm_ && !terminated_) mainForm_->Show();
   if (!terminated_) QApplication::exec();
 }
 
-void TApplication::ProcessMessages() {
-  ++processDepth_;
-  try {
-    QApplication::processEvents(QEventLoop::AllEvents);
-  } catch (...) {
-    --processDepth_;
-    throw;
-  }
-  --processDepth_;
-}
+void TApplication::HandleWaitingMessages() { QApplication::processEvents(QEventLoop::AllEvents); }
 
 void TApplication::Terminate() {
   terminated_ = true;
   QApplication::quit();
-}
-
-void TApplication::HandleException(TObject*) {
-  std::exception_ptr failure = std::current_exception();
-  if (!failure) return;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    ShowException(e.what());
-  } catch (...) {
-    ShowException("Unknown failure");
-  }
-}
-
-void TApplication::ShowException(const std::string& Message) {
-  ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Message, title_, MB_OK | MB_ICONERROR);
-}
-
-int TApplication::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
-  return ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Text, Caption, Flags);
 }
 
 std::string TApplication::ExeName() const { return QApplication::applicationFilePath().toStdString(); }
@@ -94,13 +52,7 @@ std::string TApplication::ExeName() const { return QApplication::applicationFile
 namespace toolkit {
 
 void ReportLater(std::exception_ptr failure) {
-  QTimer::singleShot(0, [failure] {
-    try {
-      std::rethrow_exception(failure);
-    } catch (...) {
-      if (Application) Application->HandleException(nullptr);
-    }
-  });
+  QTimer::singleShot(0, [failure] { ReportNow(failure); });
 }
 
 }  // namespace toolkit

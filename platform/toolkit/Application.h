@@ -53,6 +53,8 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   void FormCreated(TForm* Form);
+  // The window system's side of ProcessMessages: handles what is waiting without blocking.
+  void HandleWaitingMessages();
 
   struct Native;
   std::unique_ptr<Native> qt_;

@@ -18,6 +18,9 @@ void Guarded(TObject* sender, F&& handler) {
   }
 }
 
+// Shows a failure caught earlier, as HandleException would have inside its catch block.
+void ReportNow(std::exception_ptr failure);
+
 // For handlers that run while the window system is painting: the report must
 // not open a dialog in the middle of a paint, so it is shown from the event loop.
 void ReportLater(std::exception_ptr failure);

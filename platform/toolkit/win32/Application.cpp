@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/toolkit/Application.h"
-#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/win32/FormWindow.h"
@@ -26,11 +25,7 @@ void ReportDeferred() {
   while (!Deferred().empty()) {
     std::exception_ptr failure = Deferred().front();
     Deferred().erase(Deferred().begin());
-    try {
-      std::rethrow_exception(failure);
-    } catch (...) {
-      if (Application) Application->HandleException(nullptr);
-    }
+    toolkit::ReportNow(failure);
   }
 }
 }  // namespace
@@ -52,19 +47,6 @@ TApplication::~TApplication() {
   DestroyComponents();
   if (qt_->finePeriod) timeEndPeriod(1);
   Application = nullptr;
-}
-
-void TApplication::SetTitle(const std::string& Title) {
-  title_ = Title;
-  if (mainForm_) mainForm_->ShowTitle(title_);
-}
-
-void TApplication::FormCreated(TForm* Form) {
-  if (!mainForm_) {
-    mainForm_ = Form;
-    if (!title_.empty()) Form->ShowTitle(title_);
-  }
-  Form->FinishCreation();
 }
 
 namespace {
@@ -94,48 +76,21 @@ void TApplication::Run() {
   }
 }
 
-void TApplication::ProcessMessages() {
-  ++processDepth_;
-  try {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!Handle(msg)) {
-        terminated_ = true;
-        PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
-        break;
-      }
+void TApplication::HandleWaitingMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!Handle(msg)) {
+      terminated_ = true;
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+      break;
     }
-    ReportDeferred();
-  } catch (...) {
-    --processDepth_;
-    throw;
   }
-  --processDepth_;
+  ReportDeferred();
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
   PostQuitMessage(0);
-}
-
-void TApplication::HandleException(TObject*) {
-  std::exception_ptr failure = std::current_exception();
-  if (!failure) return;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    ShowException(e.what());
-  } catch (...) {
-    ShowException("Unknown failure");
-  }
-}
-
-void TApplication::ShowException(const std::string& Message) {
-  ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Message, title_, MB_OK | MB_ICONERROR);
-}
-
-int TApplication::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
-  return ::MessageBox(mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr, Text, Caption, Flags);
 }
 
 std::string TApplication::ExeName() const {
