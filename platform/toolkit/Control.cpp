@@ -1,10 +1,8 @@
+// TControl on Qt: a child widget of the form, coloured through its palette.
 #include "platform/toolkit/Control.h"
 
 #include <QApplication>
 #include <QWidget>
-#include <stdexcept>
-
-#include "platform/toolkit/Form.h"
 
 namespace {
 
@@ -13,16 +11,9 @@ QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 
 }  // namespace
 
-TControl::TControl(TForm* AOwner) : TComponent(AOwner), form_(AOwner) {
-  // Without a form the control would become a window of its own.
-  if (!AOwner) throw std::invalid_argument("a control needs the form it sits on");
-}
-
 TControl::~TControl() { delete W(widget_); }
 
 void TControl::Adopt(HWND Widget) { widget_ = Widget; }
-
-HWND TControl::ParentHandle() const { return form_ ? form_->Handle() : nullptr; }
 
 int TControl::Left() const { return W(widget_)->x(); }
 int TControl::Top() const { return W(widget_)->y(); }
@@ -31,35 +22,16 @@ int TControl::Height() const { return W(widget_)->height(); }
 void TControl::SetBounds(int Left, int Top, int Width, int Height) { W(widget_)->setGeometry(Left, Top, Width, Height); }
 
 bool TControl::Visible() const { return !W(widget_)->isHidden(); }
-void TControl::SetVisible(bool Visible) {
-  W(widget_)->setVisible(Visible);
-  if (!Visible) DropFocus();
-}
+void TControl::ShowWidget(bool Visible) { W(widget_)->setVisible(Visible); }
 
 bool TControl::Enabled() const { return W(widget_)->isEnabled(); }
-
-void TControl::SetEnabled(bool Enabled) {
-  W(widget_)->setEnabled(Enabled);
-  if (!Enabled) DropFocus();
-}
+void TControl::EnableWidget(bool Enabled) { W(widget_)->setEnabled(Enabled); }
 
 void TControl::DropFocus() {
   // The window system would leave the keyboard with a control nobody can see or use;
   // the keys belong to the form then.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == W(widget_) || W(widget_)->isAncestorOf(focus))) focus->clearFocus();
-}
-
-void TControl::SetColor(TColor Color) {
-  color_ = Color;
-  lookSet_ = true;
-  ApplyLook();
-}
-
-void TControl::SetFontColor(TColor Color) {
-  fontColor_ = Color;
-  lookSet_ = true;
-  ApplyLook();
 }
 
 void TControl::SetFontHeight(int Pixels) {

@@ -43,6 +43,10 @@ class TControl : public TComponent {
   HWND ParentHandle() const;
 
  private:
+  // The window system's side: showing, enabling and colouring the child window, and handing the keyboard to
+  // the form when the child has it.
+  void ShowWidget(bool Visible);
+  void EnableWidget(bool Enabled);
   void ApplyLook();
   void DropFocus();
 

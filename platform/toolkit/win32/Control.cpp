@@ -3,8 +3,6 @@
 
 #include "platform/toolkit/Control.h"
 
-#include <stdexcept>
-
 #include "platform/toolkit/Form.h"
 
 using namespace toolkit::win32;
@@ -12,10 +10,6 @@ using namespace toolkit::win32;
 namespace {
 NativeHwnd W(HWND h) { return Native(h); }
 }  // namespace
-
-TControl::TControl(TForm* AOwner) : TComponent(AOwner), form_(AOwner) {
-  if (!AOwner) throw std::invalid_argument("a control needs the form it sits on");
-}
 
 TControl::~TControl() {
   if (ChildHooks* hooks = HooksOf(W(widget_))) {
@@ -35,8 +29,6 @@ void TControl::Adopt(HWND Widget) {
   if (!HooksOf(W(Widget))) SetChildHooks(W(Widget), new ChildHooks);
   SendMessageW(W(Widget), WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 }
-
-HWND TControl::ParentHandle() const { return form_ ? form_->Handle() : nullptr; }
 
 namespace {
 RECT BoundsOf(NativeHwnd h) {
@@ -62,33 +54,15 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height) {
 }
 
 bool TControl::Visible() const { return (GetWindowLongPtrW(W(widget_), GWL_STYLE) & WS_VISIBLE) != 0; }
-void TControl::SetVisible(bool Visible) {
-  ShowWindow(W(widget_), Visible ? SW_SHOW : SW_HIDE);
-  if (!Visible) DropFocus();
-}
+void TControl::ShowWidget(bool Visible) { ShowWindow(W(widget_), Visible ? SW_SHOW : SW_HIDE); }
 
 bool TControl::Enabled() const { return IsWindowEnabled(W(widget_)) != FALSE; }
-void TControl::SetEnabled(bool Enabled) {
-  EnableWindow(W(widget_), Enabled ? TRUE : FALSE);
-  if (!Enabled) DropFocus();
-}
+void TControl::EnableWidget(bool Enabled) { EnableWindow(W(widget_), Enabled ? TRUE : FALSE); }
 
 void TControl::DropFocus() {
   // Keys go to the form when the control that had them can no longer be seen or used.
   NativeHwnd focus = GetFocus();
   if (focus && (focus == W(widget_) || IsChild(W(widget_), focus))) ::SetFocus(W(ParentHandle()));
-}
-
-void TControl::SetColor(TColor Color) {
-  color_ = Color;
-  lookSet_ = true;
-  ApplyLook();
-}
-
-void TControl::SetFontColor(TColor Color) {
-  fontColor_ = Color;
-  lookSet_ = true;
-  ApplyLook();
 }
 
 void TControl::SetFontHeight(int Pixels) {
