@@ -1,3 +1,4 @@
+// The folder list on Qt: a tree of the open path from the volume's root, and the current folder's subfolders.
 #include "platform/toolkit/DirectoryListBox.h"
 
 #include <QApplication>
@@ -8,9 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Guard.h"
-#include "platform/toolkit/Volumes.h"
 
 namespace fs = std::filesystem;
 
@@ -67,11 +66,7 @@ TDirectoryListBox::TDirectoryListBox(TForm* AOwner) : TControl(AOwner) {
   Fill();
 }
 
-TDirectoryListBox::~TDirectoryListBox() {
-  if (driveList_) driveList_->dirList_ = nullptr;
-}
-
-void TDirectoryListBox::SetDirectory(const std::string& Path) {
+std::string TDirectoryListBox::ExistingFolder(const std::string& Path) {
   const std::string folder = CleanFolder(Path);
   std::error_code error;
   const fs::file_status status = fs::status(folder, error);
@@ -80,23 +75,10 @@ void TDirectoryListBox::SetDirectory(const std::string& Path) {
                                                                  : std::errc::no_such_file_or_directory);
     throw fs::filesystem_error("cannot open folder", fs::path(folder), error);
   }
-  const bool changed = folder != directory_;
-  directory_ = folder;
-  Fill();
-  if (!changed) return;
-  if (driveList_) {
-    const std::string drive = Drive();
-    if (drive != driveList_->Drive()) {
-      driveList_->ShowDrive(drive);
-      if (driveList_->OnChange) driveList_->OnChange(driveList_);
-    }
-  }
-  if (OnChange) OnChange(this);
+  return folder;
 }
 
-std::string TDirectoryListBox::Drive() const { return toolkit::VolumeRootOf(directory_); }
-
-void TDirectoryListBox::Update() { Fill(); }
+bool TDirectoryListBox::SameFolder(const std::string& A, const std::string& B) { return A == B; }
 
 void TDirectoryListBox::Fill() {
   QTreeWidget* tree = TreeOf(Handle());

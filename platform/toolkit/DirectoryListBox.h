@@ -35,6 +35,10 @@ class TDirectoryListBox : public TControl {
 
  private:
   friend class TDriveComboBox;
+  // The window system's side: Path made absolute and tidy, or filesystem_error when it names no folder; whether
+  // two such folders are one as the file system compares names; listing directory_ afresh.
+  static std::string ExistingFolder(const std::string& Path);
+  static bool SameFolder(const std::string& A, const std::string& B);
   void Fill();
 
   std::string directory_;

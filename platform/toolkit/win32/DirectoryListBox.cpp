@@ -8,9 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/toolkit/DriveComboBox.h"
 #include "platform/toolkit/Guard.h"
-#include "platform/toolkit/Volumes.h"
 
 using namespace toolkit::win32;
 namespace fs = std::filesystem;
@@ -83,11 +81,7 @@ TDirectoryListBox::TDirectoryListBox(TForm* AOwner) : TControl(AOwner) {
   Fill();
 }
 
-TDirectoryListBox::~TDirectoryListBox() {
-  if (driveList_) driveList_->dirList_ = nullptr;
-}
-
-void TDirectoryListBox::SetDirectory(const std::string& Path) {
+std::string TDirectoryListBox::ExistingFolder(const std::string& Path) {
   const std::string folder = CleanFolder(Path);
   const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -95,23 +89,12 @@ void TDirectoryListBox::SetDirectory(const std::string& Path) {
                                                                                  : std::errc::not_a_directory);
     throw fs::filesystem_error("cannot open folder", fs::u8path(folder), error);
   }
-  const bool changed = CompareStringOrdinal(Wide(folder).c_str(), -1, Wide(directory_).c_str(), -1, TRUE) != CSTR_EQUAL;
-  directory_ = folder;
-  Fill();
-  if (!changed) return;
-  if (driveList_) {
-    const std::string drive = Drive();
-    if (drive != driveList_->Drive()) {
-      driveList_->ShowDrive(drive);
-      if (driveList_->OnChange) driveList_->OnChange(driveList_);
-    }
-  }
-  if (OnChange) OnChange(this);
+  return folder;
 }
 
-std::string TDirectoryListBox::Drive() const { return toolkit::VolumeRootOf(directory_); }
-
-void TDirectoryListBox::Update() { Fill(); }
+bool TDirectoryListBox::SameFolder(const std::string& A, const std::string& B) {
+  return CompareStringOrdinal(Wide(A).c_str(), -1, Wide(B).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
 
 void TDirectoryListBox::Fill() {
   NativeHwnd box = ListOf(Handle());
