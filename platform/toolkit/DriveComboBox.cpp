@@ -1,8 +1,8 @@
+// The drive list on Qt: a combo box of the mounted volumes, linked to the folder list.
 #include "platform/toolkit/DriveComboBox.h"
 
 #include <QComboBox>
 
-#include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/Volumes.h"
 
@@ -38,10 +38,6 @@ TDriveComboBox::TDriveComboBox(TForm* AOwner) : TControl(AOwner) {
   });
 }
 
-TDriveComboBox::~TDriveComboBox() {
-  if (dirList_) dirList_->driveList_ = nullptr;
-}
-
 void TDriveComboBox::Refresh() {
   QComboBox* box = ComboOf(Handle());
   box->clear();
@@ -66,24 +62,4 @@ void TDriveComboBox::ShowDrive(const std::string& root) {
   }
   box->setCurrentIndex(index);
   drive_ = root;
-}
-
-void TDriveComboBox::SetDrive(const std::string& Path) {
-  const std::string root = toolkit::VolumeRootOf(Path);
-  if (dirList_ && dirList_->Drive() != root) dirList_->SetDirectory(root);
-  if (root == drive_) {
-    ShowDrive(root);
-    return;
-  }
-  ShowDrive(root);
-  if (OnChange) OnChange(this);
-}
-
-void TDriveComboBox::SetDirList(TDirectoryListBox* List) {
-  if (dirList_) dirList_->driveList_ = nullptr;
-  dirList_ = List;
-  if (!List) return;
-  if (List->driveList_ && List->driveList_ != this) List->driveList_->dirList_ = nullptr;
-  List->driveList_ = this;
-  ShowDrive(List->Drive());
 }

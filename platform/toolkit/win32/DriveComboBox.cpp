@@ -3,7 +3,6 @@
 
 #include "platform/toolkit/DriveComboBox.h"
 
-#include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/Volumes.h"
 
@@ -55,10 +54,6 @@ TDriveComboBox::TDriveComboBox(TForm* AOwner) : TControl(AOwner) {
   ShowDrive(toolkit::VolumeRootOf("."));
 }
 
-TDriveComboBox::~TDriveComboBox() {
-  if (dirList_) dirList_->driveList_ = nullptr;
-}
-
 void TDriveComboBox::Refresh() {
   NativeHwnd box = ComboOf(Handle());
   SendMessageW(box, CB_RESETCONTENT, 0, 0);
@@ -84,21 +79,4 @@ void TDriveComboBox::ShowDrive(const std::string& root) {
   }
   SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   drive_ = root;
-}
-
-void TDriveComboBox::SetDrive(const std::string& Path) {
-  const std::string root = toolkit::VolumeRootOf(Path);
-  if (dirList_ && dirList_->Drive() != root) dirList_->SetDirectory(root);
-  const bool changed = root != drive_;
-  ShowDrive(root);
-  if (changed && OnChange) OnChange(this);
-}
-
-void TDriveComboBox::SetDirList(TDirectoryListBox* List) {
-  if (dirList_) dirList_->driveList_ = nullptr;
-  dirList_ = List;
-  if (!List) return;
-  if (List->driveList_ && List->driveList_ != this) List->driveList_->dirList_ = nullptr;
-  List->driveList_ = this;
-  ShowDrive(List->Drive());
 }
