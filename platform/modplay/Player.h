@@ -1,5 +1,5 @@
 // The one output and the one module of the library. Calls may come from any thread, one at a time; the samples
-// are made on SDL's audio thread.
+// are made on the sound output's own thread.
 #pragma once
 
 #include <cstddef>
