@@ -1,3 +1,4 @@
+// Module bytes on Linux: a regular file read with pread, whatever the file position.
 #include "platform/modplay/ModuleSource.h"
 
 #include <cerrno>
@@ -51,22 +52,13 @@ std::optional<std::vector<std::byte>> readModuleFile(const char* path, std::uint
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
     return std::nullopt;
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-  if (offset > fileSize)
+  const std::optional<std::uint64_t> size = moduleBytesInFile(fileSize, offset, length);
+  if (!size)
     return std::nullopt;
-  const std::uint64_t size = length == 0 ? fileSize - offset : length;
-  if (size == 0 || size > fileSize - offset || size > kMaxModuleBytes)
-    return std::nullopt;
-  std::vector<std::byte> bytes(static_cast<std::size_t>(size));
+  std::vector<std::byte> bytes(static_cast<std::size_t>(*size));
   if (!readAll(file.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset)))
     return std::nullopt;
   return bytes;
-}
-
-std::optional<std::vector<std::byte>> copyModuleMemory(const void* data, std::uint32_t offset, std::uint32_t length) {
-  if (data == nullptr || length == 0 || length > kMaxModuleBytes)
-    return std::nullopt;
-  const auto* first = static_cast<const std::byte*>(data) + offset;
-  return std::vector<std::byte>(first, first + length);
 }
 
 } // namespace modplay

@@ -50,16 +50,14 @@ std::optional<std::vector<std::byte>> readModuleFile(const char* path, std::uint
   if (!GetFileInformationByHandle(file.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return std::nullopt;
   const std::uint64_t fileSize = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  if (offset > fileSize)
-    return std::nullopt;
-  const std::uint64_t size = length == 0 ? fileSize - offset : length;
-  if (size == 0 || size > fileSize - offset || size > kMaxModuleBytes)
+  const std::optional<std::uint64_t> size = moduleBytesInFile(fileSize, offset, length);
+  if (!size)
     return std::nullopt;
   LARGE_INTEGER at{};
   at.QuadPart = offset;
   if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN))
     return std::nullopt;
-  std::vector<std::byte> bytes(static_cast<std::size_t>(size));
+  std::vector<std::byte> bytes(static_cast<std::size_t>(*size));
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;
@@ -69,13 +67,6 @@ std::optional<std::vector<std::byte>> readModuleFile(const char* path, std::uint
     done += got;
   }
   return bytes;
-}
-
-std::optional<std::vector<std::byte>> copyModuleMemory(const void* data, std::uint32_t offset, std::uint32_t length) {
-  if (data == nullptr || length == 0 || length > kMaxModuleBytes)
-    return std::nullopt;
-  const auto* first = static_cast<const std::byte*>(data) + offset;
-  return std::vector<std::byte>(first, first + length);
 }
 
 } // namespace modplay
