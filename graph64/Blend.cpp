@@ -88,6 +88,13 @@ struct LayoutChannels {
 // same values as LayoutChannels over the same layout.
 template <class X, int kRedShift, int kGreenShift, int kGreenMax, bool kBytes>
 struct FixedChannels {
+  // What TwoByteLayout or FourByteLayout gives for a destination of this layout.
+  static constexpr ChannelLayout kLayout =
+      kBytes ? ChannelLayout{{16, 8, 0}, {255, 255, 255}, {kRedShift, kGreenShift, 0}, {255, 255, 255}}
+             : ChannelLayout{{kRedShift, kGreenShift, 0},
+                             {0xFFFFFFFFu, kGreenMax, 31},
+                             {kRedShift, kGreenShift, 0},
+                             {31, kGreenMax, 31}};
   X zero, redBlueMax, greenMax;
 
   explicit FixedChannels(const ChannelLayout&)
@@ -195,7 +202,7 @@ struct TintedLens {
 // within the lane, no lane product or sum overflowing, and every value before
 // saturation below the lane's top bit (the lanes saturate with a signed minimum).
 template <class T>
-bool LaneLayoutFits(const ChannelLayout& l) {
+constexpr bool LaneLayoutFits(const ChannelLayout& l) {
   constexpr int kBits = 8 * sizeof(T);
   constexpr uint64_t kSignedMax = std::numeric_limits<T>::max() >> 1;
   for (int c = 0; c < 3; ++c) {
@@ -205,32 +212,100 @@ bool LaneLayoutFits(const ChannelLayout& l) {
 }
 
 template <class T>
-uint64_t LaneChannelMax(const ChannelLayout& l, int c) {
+constexpr uint64_t LaneChannelMax(const ChannelLayout& l, int c) {
   const uint64_t fromValue = static_cast<uint64_t>(std::numeric_limits<T>::max()) >> l.readShift[c];
   return fromValue < l.readMask[c] ? fromValue : l.readMask[c];
 }
 
+// Channel c of the weighted mix, with the two weights adding up to `sum`.
+template <class T>
+constexpr bool WeightedChannelFits(const ChannelLayout& l, int c, int64_t sum) {
+  constexpr uint64_t kMax = std::numeric_limits<T>::max(), kSignedMax = kMax >> 1;
+  const uint64_t most = LaneChannelMax<T>(l, c) * static_cast<uint64_t>(sum);
+  return sum >= 0 && most <= kMax && (most >> 7) <= kSignedMax;
+}
+
+// Channel c of the added mix with weight w.
+template <class T>
+constexpr bool AddedChannelFits(const ChannelLayout& l, int c, int64_t w) {
+  constexpr uint64_t kMax = std::numeric_limits<T>::max(), kSignedMax = kMax >> 1;
+  const uint64_t channel = LaneChannelMax<T>(l, c), product = channel * static_cast<uint64_t>(w);
+  return w >= 0 && product <= kMax && channel + (product >> 7) <= kSignedMax;
+}
+
 template <class T>
 bool WeightedFitsLanes(const ChannelLayout& l, int32_t ws, int32_t wd) {
-  constexpr uint64_t kMax = std::numeric_limits<T>::max(), kSignedMax = kMax >> 1;
   if (ws < 0 || wd < 0 || !LaneLayoutFits<T>(l)) return false;
   for (int c = 0; c < 3; ++c) {
-    const uint64_t sum = LaneChannelMax<T>(l, c) * static_cast<uint64_t>(ws + wd);
-    if (sum > kMax || (sum >> 7) > kSignedMax) return false;
+    if (!WeightedChannelFits<T>(l, c, int64_t{ws} + wd)) return false;
   }
   return true;
 }
 
 template <class T>
 bool AddedFitsLanes(const ChannelLayout& l, const int32_t (&w)[3]) {
-  constexpr uint64_t kMax = std::numeric_limits<T>::max(), kSignedMax = kMax >> 1;
   if (!LaneLayoutFits<T>(l)) return false;
   for (int c = 0; c < 3; ++c) {
-    if (w[c] < 0) return false;
-    const uint64_t channel = LaneChannelMax<T>(l, c), product = channel * static_cast<uint64_t>(w[c]);
-    if (product > kMax || channel + (product >> 7) > kSignedMax) return false;
+    if (!AddedChannelFits<T>(l, c, w[c])) return false;
   }
   return true;
+}
+
+// For a layout known when compiling: per channel the largest weight (added) or
+// weight sum (weighted) whose lane form holds, -1 for none. Weights are held to
+// +-65536, so that is the largest asked about; a channel's test holds for every
+// value up to its largest, so a halving search finds it.
+struct LaneLimits {
+  int64_t added[3];
+  int64_t weighted[3];
+};
+
+template <class T, class Fits>
+constexpr int64_t LargestFitting(int64_t top, Fits fits) {
+  if (!fits(0)) return -1;
+  int64_t low = 0, high = top;
+  while (low < high) {
+    const int64_t middle = (low + high + 1) / 2;
+    if (fits(middle)) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+template <class T>
+constexpr LaneLimits LaneLimitsOf(const ChannelLayout& l) {
+  LaneLimits limits{{-1, -1, -1}, {-1, -1, -1}};
+  if (!LaneLayoutFits<T>(l)) return limits;
+  for (int c = 0; c < 3; ++c) {
+    limits.added[c] = LargestFitting<T>(65536, [&](int64_t w) { return AddedChannelFits<T>(l, c, w); });
+    limits.weighted[c] = LargestFitting<T>(2 * 65536, [&](int64_t w) { return WeightedChannelFits<T>(l, c, w); });
+  }
+  return limits;
+}
+
+// AddedFitsLanes and WeightedFitsLanes, from limits worked out when compiling
+// where the channel type fixes the layout.
+template <class T, template <class> class Ch>
+bool AddedLanes(const ChannelLayout& layout, const int32_t (&w)[3]) {
+  if constexpr (requires { Ch<int64_t>::kLayout; }) {
+    static constexpr LaneLimits kLimits = LaneLimitsOf<T>(Ch<int64_t>::kLayout);
+    return w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && w[0] <= kLimits.added[0] && w[1] <= kLimits.added[1] &&
+           w[2] <= kLimits.added[2];
+  } else {
+    return AddedFitsLanes<T>(layout, w);
+  }
+}
+
+template <class T, template <class> class Ch>
+bool WeightedLanes(const ChannelLayout& layout, int32_t ws, int32_t wd) {
+  if constexpr (requires { Ch<int64_t>::kLayout; }) {
+    static constexpr LaneLimits kLimits = LaneLimitsOf<T>(Ch<int64_t>::kLayout);
+    const int64_t sum = int64_t{ws} + wd;
+    return ws >= 0 && wd >= 0 && sum <= kLimits.weighted[0] && sum <= kLimits.weighted[1] &&
+           sum <= kLimits.weighted[2];
+  } else {
+    return WeightedFitsLanes<T>(layout, ws, wd);
+  }
 }
 
 // Walks the placed area with one mix, the keyed/unkeyed and lanes/single choices
@@ -298,7 +373,7 @@ void WithChannels(const TBitmap64& dest, Run&& run) {
 template <class T, template <class> class Ch>
 void AddPlacedRowsWith(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, bool keyed, T key,
                        const ChannelLayout& layout, const int32_t (&w)[3]) {
-  const bool lanes = AddedFitsLanes<T>(layout, w);
+  const bool lanes = AddedLanes<T, Ch>(layout, w);
   if (w[0] == 128 && w[1] == 128 && w[2] == 128) {
     MixPlacedRows<T, MixesOver<Ch>::template Summed>(dest, source, area, keyed, key, lanes, layout, w);
   } else {
@@ -319,7 +394,7 @@ void BlendPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& 
       AddPlacedRowsWith<T, Ch>(dest, source, area, keyed, key, layout, w);
     } else {
       MixPlacedRows<T, MixesOver<Ch>::template Weighted>(dest, source, area, keyed, key,
-                                                         WeightedFitsLanes<T>(layout, ws, wd), layout, ws, wd);
+                                                         WeightedLanes<T, Ch>(layout, ws, wd), layout, ws, wd);
     }
   });
 }

@@ -110,20 +110,11 @@ const uint8_t* TBitmap64::SourceRow(int32_t y) {
   return row;
 }
 
-TRowGrid TBitmap64::SourceGrid() {
-  if (ScreenBitmap != nullptr) {
-    TakeScreenLayout();
-    if (ScreenBase == nullptr || ScreenRows <= 0) return {};
-    return {ScreenBase + static_cast<ptrdiff_t>(ScreenRows - 1) * ScreenStride, -static_cast<ptrdiff_t>(ScreenStride),
-            ScreenRows};
-  }
-  if (Bits == nullptr || Height <= 0) return {};
-  return {Bits + static_cast<ptrdiff_t>(Height - 1) * Pitch, -static_cast<ptrdiff_t>(Pitch), Height};
-}
-
-TRowGrid TBitmap64::RowGrid() {
-  ++ChangeCount;
-  return SourceGrid();
+TRowGrid TBitmap64::ScreenGrid() {
+  TakeScreenLayout();
+  if (ScreenBase == nullptr || ScreenRows <= 0) return {};
+  return {ScreenBase + static_cast<ptrdiff_t>(ScreenRows - 1) * ScreenStride, -static_cast<ptrdiff_t>(ScreenStride),
+          ScreenRows};
 }
 
 void TBitmap64::SetWidth(int32_t width) {

@@ -150,8 +150,16 @@ class TBitmap64 {
   // Every row address at once, the ones RowAddress gives, for walks over many rows
   // or scattered pixels that would otherwise ask once per row or per pixel. It
   // counts as one change, as a row address does; SourceGrid does not.
-  TRowGrid RowGrid();
-  TRowGrid SourceGrid();
+  // Inline: a small sprite's blit asks for both grids, so a call each would count.
+  TRowGrid RowGrid() {
+    ++ChangeCount;
+    return SourceGrid();
+  }
+  TRowGrid SourceGrid() {
+    if (ScreenBitmap != nullptr) return ScreenGrid();
+    if (Bits == nullptr || Height <= 0) return {};
+    return {Bits + static_cast<ptrdiff_t>(Height - 1) * Pitch, -static_cast<ptrdiff_t>(Pitch), Height};
+  }
 
  protected:
   // Set by TScreen64 so RowAddress can take its rows from the toolkit bitmap
@@ -164,6 +172,8 @@ class TBitmap64 {
  private:
   // Brings the screen bitmap's layout as last read up to date.
   void TakeScreenLayout();
+  // SourceGrid of a surface whose rows are the screen bitmap's.
+  TRowGrid ScreenGrid();
   friend const graph64_detail::KeyRuns* graph64_detail::CurrentKeyRuns(TBitmap64&, bool);
   uint64_t ChangeCount = 0;
   // The screen bitmap's layout as last read (its generation, first row in memory,
