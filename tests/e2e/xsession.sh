@@ -23,8 +23,8 @@ wine_server=${INSTALLER_WINE_SERVER:-/usr/lib/wine/wineserver64}
 cleanup() {
   [ -n "$installer_pid" ] && kill "$installer_pid" 2>/dev/null || true
   if [ -n "$wine_prefix" ]; then
-    WINEPREFIX="$wine_prefix" "$wine_server" -k 2>/dev/null || true
-    WINEPREFIX="$wine_prefix" "$wine_server" -w 2>/dev/null || true
+    WINEPREFIX="$wine_prefix" wine_server_run -k 2>/dev/null || true
+    WINEPREFIX="$wine_prefix" wine_server_run -w 2>/dev/null || true
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -68,6 +68,9 @@ windows_path() { local path; path=$(realpath -m "$1"); echo "Z:${path//\//\\}"; 
 # Wine with the scripts' TMPDIR (the temporary folder watched) left out: Wine keeps files of its own
 # there, and a program would not get the prefix's TEMP and TMP.
 wine_start() { env -u TMPDIR "$wine_loader" "$@"; }
+# The server's socket lives in a folder found through TMPDIR: every call to it leaves TMPDIR out as
+# the programs do, or it would not find the server they started (and the server would outlive the script).
+wine_server_run() { env -u TMPDIR "$wine_server" "$@"; }
 
 # A Wine prefix of this script's own, made once, with a server that lives until the script ends
 # (a program started while a server shuts down fails), its temporary folder $work/tmp and no
@@ -81,8 +84,8 @@ wine_session() {
   export WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEARCH=win64
   export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
   wine_start wineboot.exe --init </dev/null >"$work/wineboot.log" 2>&1 || fail "no Wine prefix: $(cat "$work/wineboot.log")"
-  "$wine_server" -w
-  "$wine_server" -p </dev/null >/dev/null 2>&1
+  wine_server_run -w
+  wine_server_run -p </dev/null >/dev/null 2>&1
   local temp
   temp=$(windows_path "$work/tmp")
   for name in TEMP TMP; do
