@@ -50,6 +50,12 @@ void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   // only the rows and columns that changed are converted and sent.
   const QRegion changed = region & presenter_.Changes(bitmap, x, y);
   if (changed.isEmpty()) return;
+  const QWindow* window = windowHandle();
+  if (bitmap.PixelFormat() == TPixelFormat::pf15bit && window && window->isExposed() &&
+      x11_.Ready(internalWinId())) {
+    x11_.Put(bitmap, x, y, changed);
+    return;
+  }
   pending_ = {x, y, &bitmap};
   repaint(changed);
   pending_.bitmap = nullptr;
@@ -211,6 +217,14 @@ bool FormWindow::PreviewKey(QObject* receiver, QKeyEvent* event) {
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Expose:
+      // Frames that went straight to the display left the backing store behind, and the toolkit
+      // answers an exposure from the backing store alone unless the window has something to repaint.
+      if (watched == windowHandle() && x11_.Ready(internalWinId())) {
+        presenter_.Forget();
+        update();
+      }
+      return false;
     case QEvent::KeyPress:
       return form_.KeyPreview() && PreviewKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::Enter:

@@ -8,6 +8,7 @@
 
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Presenter.h"
+#include "platform/toolkit/X11Output.h"
 
 class QPainter;
 
@@ -41,6 +42,7 @@ class FormWindow : public QWidget {
 
   TForm& form_;
   toolkit::Presenter presenter_;
+  toolkit::X11Output x11_;  // frames straight to an X11 display, where there is one
   QPainter* painter_ = nullptr;  // while painting
   struct {
     int x = 0;
