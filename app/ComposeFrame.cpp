@@ -43,7 +43,7 @@ void TForm1::ComposeFrame() {
   TScreen64& screen = *ScreenSurface;
   const uint32_t background = screen.MakeColor(0, 0, 40);
   // The frame artwork is drawn over everything at the end: only its open areas need clearing.
-  FillUncovered(screen, 0, 0, *FrameOverlay, background);
+  BeginCoveredFrame(screen, 0, 0, *FrameOverlay, background);
   HoverPhase += 0.01;
 
   if (ScreenState == MenuScreen) {
@@ -66,7 +66,7 @@ void TForm1::ComposeFrame() {
     LightTitleTab();
   }
 
-  screen.Draw(0, 0, *FrameOverlay);
+  DrawFrameCover(screen, 0, 0, *FrameOverlay);
   DrawString(15, 9, 1.0, "quorl installer");
 }
 

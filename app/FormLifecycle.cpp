@@ -152,6 +152,8 @@ void TForm1::FormCreate(TObject*) {
 
   ScreenSurface = new TScreen64(ScreenWidth, ScreenHeight, 15);
   ScreenSurface->Clear(ScreenSurface->MakeColorFrom(0));
+  // The frames then clear, cover and hand on only what can have changed.
+  ScreenSurface->TrackTouches(true);
 
   FrameOverlay = new TBitmap64(0, 0, 15);
   FrameOverlay->LoadTGA(TempFiles[ScreenAsset]);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "graph64/Touches.h"
 #include "graph64/graph64.h"
 
 namespace graph64_detail {
@@ -111,12 +112,12 @@ struct PlacedRows {
   Reach reach;
 
   PlacedRows(TBitmap64& d, TBitmap64& s, const PlacedArea& area)
-      : dest(d), source(s), destGrid(d.RowGrid()), sourceGrid(s.SourceGrid()) {
+      : dest(d), source(s), destGrid(Access::DrawGrid(d)), sourceGrid(s.SourceGrid()) {
     gridded = destGrid.Top != nullptr && sourceGrid.Top != nullptr && area.destY + area.height <= destGrid.Rows &&
               area.sourceY + area.height <= sourceGrid.Rows;
     if (gridded && RunsApply(d, s)) reach = {GridEnd(destGrid, d), GridEnd(sourceGrid, s)};
   }
-  uint8_t* Dest(int32_t y) const { return gridded ? destGrid.Row(y) : dest.RowAddress(y); }
+  uint8_t* Dest(int32_t y) const { return gridded ? destGrid.Row(y) : Access::DrawRow(dest, y); }
   const uint8_t* Source(int32_t y) const { return gridded ? sourceGrid.Row(y) : source.SourceRow(y); }
 };
 
@@ -132,10 +133,12 @@ inline void CallRow(RowFn& row, uint8_t* d, const uint8_t* s, int32_t n, const R
 }
 
 // Calls row(destPixel, sourcePixel, width) for each row of the area, top row first;
-// the row itself is walked by pointer.
+// the row itself is walked by pointer. The whole area counts as written.
 template <class RowFn>
 void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel, RowFn&& row) {
   if (area.Empty()) return;
+  if (TTouchMap* marks = dest.Touches())
+    marks->MarkRect(area.destX, area.destY, area.destX + area.width, area.destY + area.height);
   const PlacedRows rows(dest, source, area);
   const size_t destOffset = static_cast<size_t>(area.destX) * static_cast<size_t>(bytesPerPixel);
   const size_t sourceOffset = static_cast<size_t>(area.sourceX) * static_cast<size_t>(bytesPerPixel);
@@ -148,11 +151,12 @@ void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
 
 // Calls span(destPixel, sourcePixel, count) for each part of a run of the source
 // that lies in the area, rows top first and runs left to right. Rows without a
-// run are not touched at all.
+// run are not touched at all; only the runs count as written.
 template <class Runs, class SpanFn>
 void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel,
                     const Runs& runs, SpanFn&& span) {
   if (area.Empty()) return;
+  TTouchMap* const marks = dest.Touches();
   const PlacedRows rows(dest, source, area);
   const int32_t left = area.sourceX, right = area.sourceX + area.width;
   const size_t size = static_cast<size_t>(bytesPerPixel);
@@ -171,6 +175,7 @@ void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
         d = rows.Dest(area.destY + i);
         s = rows.Source(y);
       }
+      if (marks != nullptr) marks->MarkSpan(area.destY + i, area.destX + begin - left, area.destX + end - left);
       CallRow(span, d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
               end - begin, rows.reach);
     }

@@ -160,7 +160,8 @@ int MirroredOffsets(Int c, Int size, Int limit, Range out[2]) {
 void TBitmap64::BlendPixel(int32_t x, int32_t y, uint32_t color) {
   if (x < 0 || y < 0 || x >= Width || y >= Height) return;
   if (BitsPerPixel != 15 && BitsPerPixel != 16 && BitsPerPixel != 32) return;
-  BlendSpan(RowAddress(y) + static_cast<ptrdiff_t>(x) * BytesFor(BitsPerPixel), 1, BitsPerPixel, color);
+  if (TTouchMap* marks = Touches()) marks->MarkPixel(x, y);
+  BlendSpan(DrawRow(y) + static_cast<ptrdiff_t>(x) * BytesFor(BitsPerPixel), 1, BitsPerPixel, color);
 }
 
 void TBitmap64::HLine(int32_t x1, int32_t y, int32_t x2, uint32_t color) {
@@ -172,7 +173,8 @@ void TBitmap64::HLine(int32_t x1, int32_t y, int32_t x2, uint32_t color) {
   // The span covers x1 to x2 − 1, so an x2 at or beyond the edge stops at Width:
   // HLine(0, y, Width, c) fills the whole row, as the same bounds do for BlendFillRect.
   if (x2 > Width) x2 = Width;
-  FillSpan(RowAddress(y) + static_cast<ptrdiff_t>(x1) * bytes, x2 - x1, BitsPerPixel, color);
+  if (TTouchMap* marks = Touches()) marks->MarkSpan(y, x1, x2);
+  FillSpan(DrawRow(y) + static_cast<ptrdiff_t>(x1) * bytes, x2 - x1, BitsPerPixel, color);
 }
 
 void TBitmap64::VLine(int32_t x, int32_t y1, int32_t y2, uint32_t color) {
@@ -182,8 +184,9 @@ void TBitmap64::VLine(int32_t x, int32_t y1, int32_t y2, uint32_t color) {
   if (x < 0 || x >= Width || y2 < 0 || y1 >= Height) return;
   if (y1 < 0) y1 = 0;
   if (y2 >= Height) y2 = Height - 1;
+  if (TTouchMap* marks = Touches()) marks->MarkRect(x, y1, x + 1, y2 + 1);
   for (int32_t y = y1; y <= y2; ++y)
-    FillSpan(RowAddress(y) + static_cast<ptrdiff_t>(x) * bytes, 1, BitsPerPixel, color);
+    FillSpan(DrawRow(y) + static_cast<ptrdiff_t>(x) * bytes, 1, BitsPerPixel, color);
 }
 
 void TBitmap64::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
@@ -245,7 +248,8 @@ void TBitmap64::BlendHLine(int32_t x1, int32_t y, int32_t x2, uint32_t color) {
   if (x1 < 0) x1 = 0;
   if (x2 > Width) x2 = Width;  // the same right edge as HLine
   if (BitsPerPixel != 15 && BitsPerPixel != 16) return;
-  BlendSpan(RowAddress(y) + static_cast<ptrdiff_t>(x1) * 2, x2 - x1, BitsPerPixel, color);
+  if (TTouchMap* marks = Touches()) marks->MarkSpan(y, x1, x2);
+  BlendSpan(DrawRow(y) + static_cast<ptrdiff_t>(x1) * 2, x2 - x1, BitsPerPixel, color);
 }
 
 void TBitmap64::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
@@ -259,8 +263,9 @@ void TBitmap64::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_
   if (y1 < 0) y1 = 0;
   if (y2 >= Height) y2 = Height - 1;
   const int32_t n = x2 - x1 + 1;
+  if (TTouchMap* marks = Touches()) marks->MarkRect(x1, y1, x2 + 1, y2 + 1);
   for (int32_t y = y1; y <= y2; ++y)
-    FillSpan(RowAddress(y) + static_cast<ptrdiff_t>(x1) * bytes, n, BitsPerPixel, color);
+    FillSpan(DrawRow(y) + static_cast<ptrdiff_t>(x1) * bytes, n, BitsPerPixel, color);
 }
 
 void TBitmap64::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
@@ -281,6 +286,7 @@ void TBitmap64::BlendFillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
   if (y2 >= Height) y2 = Height - 1;
   if (BitsPerPixel != 15 && BitsPerPixel != 16 && BitsPerPixel != 32) return;
   const int32_t bytes = BytesFor(BitsPerPixel);
+  if (TTouchMap* marks = Touches()) marks->MarkRect(x1, y1, x2, y2 + 1);
   for (int32_t y = y1; y <= y2; ++y)
-    BlendSpan(RowAddress(y) + static_cast<ptrdiff_t>(x1) * bytes, x2 - x1, BitsPerPixel, color);
+    BlendSpan(DrawRow(y) + static_cast<ptrdiff_t>(x1) * bytes, x2 - x1, BitsPerPixel, color);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graph64/FillSpan.h"
+#include "graph64/Touches.h"
 #include "graph64/graph64.h"
 #include "platform/toolkit/Bitmap.h"
 
@@ -53,6 +54,7 @@ TScreen64::~TScreen64() {
 
 void TScreen64::TakeBitmapLayout() {
   MarkChanged();
+  TakeScreenLayout();
   Bits = Bitmap->Bits();
   Pitch = BytesPerPixel * Width;
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "graph64/KeyRuns.h"
+#include "graph64/Touches.h"
 #include "platform/toolkit/Bitmap.h"
 
 uint32_t HalfMask(uint16_t depth) {
@@ -81,11 +82,13 @@ void TBitmap64::SetBitsPerPixel(uint16_t depth) {
   BitsPerPixel = depth;
   BytesPerPixel = n;
   Pitch = n * Width;
-  ++ChangeCount;
+  MarkChanged();
 }
 
 void TBitmap64::TakeScreenLayout() {
   if (ScreenBitmap->Generation() == ScreenLayout) return;
+  // The bitmap was resized or reformatted: its pixels are not the ones marked.
+  if (Marks != nullptr) Marks->All = true;
   ScreenLayout = ScreenBitmap->Generation();
   ScreenBase = ScreenBitmap->Bits();
   ScreenRows = ScreenBitmap->Height();
@@ -93,6 +96,13 @@ void TBitmap64::TakeScreenLayout() {
 }
 
 uint8_t* TBitmap64::RowAddress(int32_t y) {
+  uint8_t* row = DrawRow(y);
+  // Whatever is written through it cannot be told block by block.
+  if (Marks != nullptr) Marks->All = true;
+  return row;
+}
+
+uint8_t* TBitmap64::DrawRow(int32_t y) {
   ++ChangeCount;
   if (ScreenBitmap != nullptr) {
     // The toolkit's own address of row y, without a call into it per row.
@@ -105,7 +115,7 @@ uint8_t* TBitmap64::RowAddress(int32_t y) {
 
 const uint8_t* TBitmap64::SourceRow(int32_t y) {
   const uint64_t unchanged = ChangeCount;
-  const uint8_t* row = RowAddress(y);
+  const uint8_t* row = DrawRow(y);
   ChangeCount = unchanged;
   return row;
 }
@@ -127,7 +137,7 @@ void TBitmap64::SetHeight(int32_t height) {
 
 void TBitmap64::SetSize(int32_t width, int32_t height) {
   if (SharedBits || (width == Width && height == Height)) return;
-  ++ChangeCount;
+  MarkChanged();
   ReleaseBits();
   // A negative size holds no pixels; keeping it out of the fields keeps every
   // loop bound and the block size consistent.
@@ -150,15 +160,23 @@ void TBitmap64::SetSize(int32_t width, int32_t height) {
   Bits = static_cast<uint8_t*>(block);
 }
 
+namespace {
+// Bytes of a pixel that PixelAddress addresses, 0 for a depth it does not.
+int32_t AddressedBytes(uint16_t depth) {
+  switch (depth) {
+    case 8: return 1;
+    case 15:
+    case 16: return 2;
+    case 32: return 4;
+    default: return 0;
+  }
+}
+}  // namespace
+
 uint8_t* TBitmap64::PixelAddress(int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
-  switch (BitsPerPixel) {
-    case 8: return RowAddress(y) + x;
-    case 15:
-    case 16: return RowAddress(y) + 2 * x;
-    case 32: return RowAddress(y) + 4 * x;
-    default: return nullptr;
-  }
+  const int32_t bytes = AddressedBytes(BitsPerPixel);
+  return bytes == 0 ? nullptr : RowAddress(y) + static_cast<ptrdiff_t>(bytes) * x;
 }
 
 void TBitmap64::ColorToRGB(uint32_t p, TColorTriple& triple) {
@@ -220,8 +238,11 @@ uint32_t TBitmap64::MakeColorFrom(int32_t v) {
 }
 
 void TBitmap64::PutPixel(int32_t x, int32_t y, uint32_t color) {
-  uint8_t* p = PixelAddress(x, y);
-  if (p == nullptr) return;
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return;
+  const int32_t bytes = AddressedBytes(BitsPerPixel);
+  if (bytes == 0) return;
+  uint8_t* p = DrawRow(y) + static_cast<ptrdiff_t>(bytes) * x;
+  if (TTouchMap* marks = Touches()) marks->MarkPixel(x, y);
   switch (BytesPerPixel) {
     case 1: *p = static_cast<uint8_t>(color); break;
     case 2: {
@@ -235,8 +256,10 @@ void TBitmap64::PutPixel(int32_t x, int32_t y, uint32_t color) {
 }
 
 uint32_t TBitmap64::GetPixel(int32_t x, int32_t y) {
-  const uint8_t* p = PixelAddress(x, y);
-  if (p == nullptr) return 0;
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+  const int32_t bytes = AddressedBytes(BitsPerPixel);
+  if (bytes == 0) return 0;
+  const uint8_t* p = DrawRow(y) + static_cast<ptrdiff_t>(bytes) * x;
   switch (BytesPerPixel) {
     case 1: return *p;
     case 2: {

@@ -13,12 +13,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "graph64/TouchMap.h"
+
 class TBitmap;
 class TBitmap64;
 
 namespace graph64_detail {
 struct KeyRuns;
 const KeyRuns* CurrentKeyRuns(TBitmap64& source, bool buildNow);
+struct Touches;
+struct Access;
 }  // namespace graph64_detail
 
 // The run time's general exception type: every misuse of the raster is reported with it.
@@ -144,7 +148,10 @@ class TBitmap64 {
   // through Bits, or through a row address it kept across a draw from this
   // surface, calls MarkChanged afterwards.
   uint64_t Generation() const { return ChangeCount; }
-  void MarkChanged() { ++ChangeCount; }
+  void MarkChanged() {
+    ++ChangeCount;
+    if (Marks != nullptr) Marks->All = true;
+  }
   // A row read as a blit's source: RowAddress, without counting as a change.
   const uint8_t* SourceRow(int32_t y);
   // Every row address at once, the ones RowAddress gives, for walks over many rows
@@ -152,14 +159,43 @@ class TBitmap64 {
   // counts as one change, as a row address does; SourceGrid does not.
   // Inline: a small sprite's blit asks for both grids, so a call each would count.
   TRowGrid RowGrid() {
-    ++ChangeCount;
-    return SourceGrid();
+    if (Marks != nullptr) Marks->All = true;
+    return DrawGrid();
   }
   TRowGrid SourceGrid() {
     if (ScreenBitmap != nullptr) return ScreenGrid();
     if (Bits == nullptr || Height <= 0) return {};
     return {Bits + static_cast<ptrdiff_t>(Height - 1) * Pitch, -static_cast<ptrdiff_t>(Pitch), Height};
   }
+
+  // Touch tracking, off until asked for. While on, every drawing operation marks
+  // the blocks (TouchMap.h) it writes: the fills, lines and pixels, the placed blits
+  // (Draw, DrawBlend, DrawAdd, the lenses) and the pixel plotter exactly, or at
+  // least the rows of their placed area where a keyed source is walked pixel by
+  // pixel; anything that hands out or writes through a row, pixel or grid address
+  // (RowAddress, PixelAddress, RowGrid, MarkChanged, the filters, the scaled, turned
+  // and textured draws, loads, resizes, Clear) marks everything. Turning it on
+  // counts as everything written.
+  void TrackTouches(bool on);
+  bool TracksTouches() const { return Marks != nullptr; }
+  // The map the drawing marks: the blocks written since the running frame began
+  // (BeginCoveredFrame) or changes were last shown, whichever came later; sized
+  // for the surface as it stands. Null while tracking is off.
+  TTouchMap* Touches() {
+    if (Marks != nullptr && (Marks->Width != Width || Marks->Rows != Height)) ResizeTouches();
+    return Marks;
+  }
+
+  // For a presenter that keeps a copy of the pixels it last showed: every pixel
+  // outside the blocks ChangedBlocks marks still holds the value it held at the
+  // last ChangesShown, nothing having written it since; blocks inside may or may
+  // not differ (in the frames, those the last frame or this one drew on). All is
+  // set while tracking is off, until the first ChangesShown, and after a resize
+  // or any write that marks everything. The map holds until the next drawing
+  // operation on the surface. ChangesShown says the pixels as they stand have
+  // been shown: the next ChangedBlocks counts from here.
+  const TTouchMap& ChangedBlocks();
+  void ChangesShown();
 
  protected:
   // Set by TScreen64 so RowAddress can take its rows from the toolkit bitmap
@@ -168,14 +204,27 @@ class TBitmap64 {
   // Releases the pixel block this surface owns (never a shared or borrowed one).
   void ReleaseBits();
   void SetChannelMasks();
+  // Brings the screen bitmap's layout as last read up to date; a new one marks everything.
+  void TakeScreenLayout();
 
  private:
-  // Brings the screen bitmap's layout as last read up to date.
-  void TakeScreenLayout();
   // SourceGrid of a surface whose rows are the screen bitmap's.
   TRowGrid ScreenGrid();
   friend const graph64_detail::KeyRuns* graph64_detail::CurrentKeyRuns(TBitmap64&, bool);
+  friend struct graph64_detail::Access;
+  friend class TPixelPlotter;
+  // RowAddress and RowGrid for the operations that mark what they write
+  // themselves: a change, but not everything touched.
+  uint8_t* DrawRow(int32_t y);
+  TRowGrid DrawGrid() {
+    ++ChangeCount;
+    return SourceGrid();
+  }
+  void ResizeTouches();
   uint64_t ChangeCount = 0;
+  // The map the drawing marks (Touches' current one), null while not tracking.
+  TTouchMap* Marks = nullptr;
+  std::unique_ptr<graph64_detail::Touches> TouchState;
   // The screen bitmap's layout as last read (its generation, first row in memory,
   // rows, stride), so its row addresses are worked out here while it stands.
   uint64_t ScreenLayout = ~uint64_t{0};
@@ -194,6 +243,19 @@ class TBitmap64 {
 // differs from dest's covers nothing, as Draw would raise before drawing.
 void FillUncovered(TBitmap64& dest, int32_t X, int32_t Y, TBitmap64& cover, uint32_t color);
 
+// A frame composed over a base: BeginCoveredFrame clears the open pixels under a
+// keyed cover as FillUncovered does; the frame draws; DrawFrameCover draws the
+// cover as Draw does; whatever goes on top follows. The pixels are always those
+// of the plain calls. On a surface that tracks touches the two are limited to
+// the blocks written, other than by them, during the previous frame, between
+// frames or during this one: every other block still holds the base (its open
+// pixels the colour, its covered ones the cover) from the frame that last wrote
+// it. Whole frames are made for the first frame, a change of cover (Generation),
+// place, colour or surface size, a frame whose DrawFrameCover did not follow its
+// BeginCoveredFrame, and after any write that marked everything.
+void BeginCoveredFrame(TBitmap64& screen, int32_t X, int32_t Y, TBitmap64& cover, uint32_t colour);
+void DrawFrameCover(TBitmap64& screen, int32_t X, int32_t Y, TBitmap64& cover);
+
 // Reads now the runs of a keyed surface's pixels that are not its key, which its
 // keyed draws (Draw, DrawBlend, DrawAdd, the lenses) and FillUncovered then walk
 // instead of testing every pixel, until the surface changes (Generation). Without
@@ -209,8 +271,10 @@ class TPixelPlotter {
  public:
   explicit TPixelPlotter(TBitmap64& surface) : Surface(surface) {
     if (surface.BytesPerPixel != 2 || (surface.BitsPerPixel != 15 && surface.BitsPerPixel != 16)) return;
-    const TRowGrid grid = surface.RowGrid();
-    if (grid.Top != nullptr && grid.Rows == surface.Height) Grid = grid;
+    const TRowGrid grid = surface.DrawGrid();
+    if (grid.Top == nullptr || grid.Rows != surface.Height) return;
+    Grid = grid;
+    Marks = surface.Touches();
   }
 
   void Put(int32_t x, int32_t y, uint32_t color) {
@@ -223,11 +287,13 @@ class TPixelPlotter {
       return;
     const auto value = static_cast<uint16_t>(color);
     std::memcpy(Grid.Row(y) + 2 * static_cast<ptrdiff_t>(x), &value, 2);
+    if (Marks != nullptr) Marks->MarkPixel(x, y);
   }
 
  private:
   TBitmap64& Surface;
   TRowGrid Grid;
+  TTouchMap* Marks = nullptr;
 };
 
 class TScreen64 : public TBitmap64 {

@@ -4,6 +4,13 @@
 // iteration starts from the same saved state and is timed beside a plain memcpy of
 // the screen's bytes in the thread's CPU time (x_memcpy: the frame's time over the
 // copy's). allocs counts heap allocations per frame.
+//
+// The plain benchmarks clear the whole open area and draw the whole artwork every
+// frame (the screen keeps no touch map). The Steady ones keep it, as the window
+// does, and time a frame that follows one of the same state: only the blocks that
+// frame and the one before wrote are cleared and covered. touched is the share of
+// the screen's blocks the timed frame wrote, redrawn the share it cleared or
+// covered again (this frame's or the last one's).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "effects/DotObject.h"
@@ -76,14 +84,17 @@ struct Snapshot {
 
 enum class State { Assembling, Showing };
 
+enum class Touches { Off, Kept };
+
 struct Bench {
   TMenuScene scene;
   Snapshot snapshot;
   std::vector<uint8_t> copyFrom = std::vector<uint8_t>(ScreenBytes, 0x5A);
   std::vector<uint8_t> copyTo = std::vector<uint8_t>(ScreenBytes, 0);
 
-  explicit Bench(State state) {
+  Bench(State state, Touches touches) {
     LoadMenuScene(scene, 1);
+    scene.Screen.TrackTouches(touches == Touches::Kept);
     // Pointer on "install": the word pulses and its hint is drawn.
     scene.PointerX = 220;
     scene.PointerY = 20;
@@ -97,28 +108,68 @@ struct Bench {
   }
 };
 
+Bench& BenchFor(State which, Touches touches) {
+  static Bench assembling(State::Assembling, Touches::Off);
+  static Bench showing(State::Showing, Touches::Off);
+  static Bench steadyAssembling(State::Assembling, Touches::Kept);
+  static Bench steadyShowing(State::Showing, Touches::Kept);
+  if (touches == Touches::Off) return which == State::Assembling ? assembling : showing;
+  return which == State::Assembling ? steadyAssembling : steadyShowing;
+}
+
+// The share of the screen's blocks marked in a map.
+double Share(const TTouchMap& map) {
+  if (map.All) return 1;
+  long marked = 0;
+  for (int32_t y = 0; y < map.Rows; ++y)
+    for (int32_t c = 0; c < map.Columns; ++c) marked += map.Marked(c, y);
+  return map.Rows * map.Columns > 0 ? static_cast<double>(marked) / (map.Rows * map.Columns) : 0;
+}
+
+// The thread's CPU time while running, summed over its runs.
+struct Timer {
+  double total = 0, since = 0;
+  void Start() { since = ThreadSeconds(); }
+  void Stop() {
+    benchmark::ClobberMemory();
+    total += ThreadSeconds() - since;
+  }
+};
+
+// Times part(scene) from the saved state; a part that takes the timer may stop it
+// over what it does not want timed. With kept touches an untimed frame of the same
+// state goes first, so the timed part follows a frame, as in the running window.
 template <class Part>
-void Measure(benchmark::State& state, State which, Part part) {
-  static Bench assembling(State::Assembling);
-  static Bench showing(State::Showing);
-  Bench& bench = which == State::Assembling ? assembling : showing;
-  double partSeconds = 0, copySeconds = 0;
+void Measure(benchmark::State& state, State which, Part part, Touches touches = Touches::Off) {
+  Bench& bench = BenchFor(which, touches);
+  double partSeconds = 0, copySeconds = 0, touched = 0, redrawn = 0;
   long allocations = 0;
   for (auto _ : state) {
     bench.snapshot.Restore(bench.scene);
+    if (touches == Touches::Kept) {
+      ComposeMenuFrame(bench.scene);
+      bench.snapshot.Restore(bench.scene);
+      bench.scene.Screen.ChangesShown();
+    }
     const long before = Allocations.load(std::memory_order_relaxed);
-    const double t0 = ThreadSeconds();
-    part(bench.scene);
-    benchmark::ClobberMemory();
-    const double t1 = ThreadSeconds();
+    Timer timer;
+    timer.Start();
+    if constexpr (std::is_invocable_v<Part, TMenuScene&, Timer&>) part(bench.scene, timer);
+    else part(bench.scene);
+    timer.Stop();
     allocations += Allocations.load(std::memory_order_relaxed) - before;
+    if (TTouchMap* marks = bench.scene.Screen.Touches()) {
+      touched += Share(*marks);
+      redrawn += Share(bench.scene.Screen.ChangedBlocks());
+    }
+    const double t1 = ThreadSeconds();
     std::memcpy(bench.copyTo.data(), bench.copyFrom.data(), ScreenBytes);
     benchmark::DoNotOptimize(bench.copyTo.data());
     benchmark::ClobberMemory();
     const double t2 = ThreadSeconds();
-    partSeconds += t1 - t0;
+    partSeconds += timer.total;
     copySeconds += t2 - t1;
-    state.SetIterationTime(t1 - t0);
+    state.SetIterationTime(timer.total);
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["us"] = partSeconds / iterations * 1e6;
@@ -127,6 +178,10 @@ void Measure(benchmark::State& state, State which, Part part) {
   state.counters["allocs"] = static_cast<double>(allocations) / iterations;
   state.counters["particles"] = static_cast<double>(ParticleList.size());
   state.counters["dots"] = DotCount;
+  if (touches == Touches::Kept) {
+    state.counters["touched"] = touched / iterations;
+    state.counters["redrawn"] = redrawn / iterations;
+  }
 }
 
 void BM_MenuFrameAssembling(benchmark::State& state) {
@@ -173,6 +228,29 @@ void BM_PageAtFullWeight(benchmark::State& state) {
   Measure(state, State::Showing, [](TMenuScene& scene) { FadeTextPage(scene.Screen); });
 }
 
+// The frames above, each following a frame of the same state with the touches kept.
+void BM_MenuFrameAssemblingSteady(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { ComposeMenuFrame(scene); }, Touches::Kept);
+}
+
+void BM_MenuFrameShowingSteady(benchmark::State& state) {
+  Measure(state, State::Showing, [](TMenuScene& scene) { ComposeMenuFrame(scene); }, Touches::Kept);
+}
+
+// The clear and the artwork of such a frame: what lies between them is drawn untimed.
+void BM_ClearAndFrameArtworkSteady(benchmark::State& state) {
+  Measure(
+      state, State::Assembling,
+      [](TMenuScene& scene, Timer& timer) {
+        BeginCoveredFrame(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
+        timer.Stop();
+        DrawMenuUnderArtwork(scene);
+        timer.Start();
+        DrawFrameCover(scene.Screen, 0, 0, *scene.FrameOverlay);
+      },
+      Touches::Kept);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MenuFrameAssembling)->UseManualTime();
@@ -183,5 +261,8 @@ BENCHMARK(BM_StepParticles)->UseManualTime();
 BENCHMARK(BM_Scroller)->UseManualTime();
 BENCHMARK(BM_ClearAndFrameArtwork)->UseManualTime();
 BENCHMARK(BM_PageAtFullWeight)->UseManualTime();
+BENCHMARK(BM_MenuFrameAssemblingSteady)->UseManualTime();
+BENCHMARK(BM_MenuFrameShowingSteady)->UseManualTime();
+BENCHMARK(BM_ClearAndFrameArtworkSteady)->UseManualTime();
 
 BENCHMARK_MAIN();

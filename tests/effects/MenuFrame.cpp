@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "assets/Content.h"
@@ -36,6 +37,13 @@ constexpr MenuWord MenuWords[] = {
     {"install", 210, 19, {200, 16, 260, 26}, "click here to begin installation."},
     {nullptr, 270, 19, {261, 16, 312, 26}, "click here to toggle music on/off."},
     {"quit", 320, 19, {313, 16, 353, 26}, "click here to quit the installer."},
+};
+constexpr MenuWord FolderWords[] = {
+    {"back", 210, 19, {200, 16, 260, 26}, "click here to go back to previous screen."},
+    {nullptr, 270, 19, {261, 16, 312, 26}, "click here to toggle music on/off."},
+    {"quit", 320, 19, {313, 16, 353, 26}, "click here to quit the installer."},
+    {"install", 242, 72, {240, 71, 292, 79}, "click here to begin installation."},
+    {"new folder", 242, 92, {240, 90, 320, 100}, "click here create a new folder."},
 };
 constexpr Rect DragZoneA{0, 0, 199, 25};
 constexpr Rect DragZoneB{200, 0, 360, 16};
@@ -115,7 +123,9 @@ void LoadMenuScene(TMenuScene& scene, uint64_t seed) {
   scene.PointerX = scene.PointerY = 0;
   scene.HoverPhase = 0;
   scene.MusicOff = false;
+  scene.FolderScreen = false;
   scene.Screen.Clear(0);
+  scene.Screen.TrackTouches(true);
 
   SeedRandom(seed);
   StartTextPage(PageIndex);
@@ -123,22 +133,35 @@ void LoadMenuScene(TMenuScene& scene, uint64_t seed) {
 
 void ComposeMenuFrame(TMenuScene& scene) {
   TScreen64& screen = scene.Screen;
-  const uint32_t background = screen.MakeColor(0, 0, 40);
   // The frame artwork is drawn over everything at the end: only its open areas need clearing.
-  FillUncovered(screen, 0, 0, *scene.FrameOverlay, background);
+  BeginCoveredFrame(screen, 0, 0, *scene.FrameOverlay, screen.MakeColor(0, 0, 40));
+  DrawMenuUnderArtwork(scene);
+  DrawFrameCover(screen, 0, 0, *scene.FrameOverlay);
+  DrawText(screen, SmallFont, 15, 9, 1.0, "quorl installer");
+}
+
+void DrawMenuUnderArtwork(TMenuScene& scene) {
+  TScreen64& screen = scene.Screen;
+  const uint32_t background = screen.MakeColor(0, 0, 40);
   scene.HoverPhase += 0.01;
 
-  AdvanceStarAngles();
-  DrawStarfield(screen);
-  DrawDotObject(screen);
+  if (!scene.FolderScreen) {
+    AdvanceStarAngles();
+    DrawStarfield(screen);
+    DrawDotObject(screen);
+  }
   screen.FillRect(0, 266, Width, Height, background);
   DrawScroller(screen);
-  if (AssemblingPage) StepParticles(screen);
-  if (ShowingPage) FadeTextPage(screen);
-  TickPageClock();
+  if (!scene.FolderScreen) {
+    if (AssemblingPage) StepParticles(screen);
+    if (ShowingPage) FadeTextPage(screen);
+    TickPageClock();
+  }
 
   const double hover = std::clamp((std::sin(10 * scene.HoverPhase) + 8) / 10, 0.0, 1.0);
-  for (const MenuWord& word : MenuWords) {
+  const std::span<const MenuWord> words = scene.FolderScreen ? std::span<const MenuWord>(FolderWords)
+                                                             : std::span<const MenuWord>(MenuWords);
+  for (const MenuWord& word : words) {
     const char* text = word.Text ? word.Text : (scene.MusicOff ? "music" : "shhh!");
     if (word.Hot.Contains(scene.PointerX, scene.PointerY)) {
       DrawText(screen, SmallFont, word.X, word.Y, hover, text);
@@ -147,12 +170,10 @@ void ComposeMenuFrame(TMenuScene& scene) {
       DrawText(screen, SmallFont, word.X, word.Y, 0.5, text);
     }
   }
+  if (scene.FolderScreen) DrawText(screen, SmallFont, 32, 52, 0.5, "install to:");
   const bool inDragZone = DragZoneA.Contains(scene.PointerX, scene.PointerY) ||
                           DragZoneB.Contains(scene.PointerX, scene.PointerY);
   screen.FillRect(0, 0, 178, 24, inDragZone ? screen.MakeColor(70, 80, 120) : background);
-
-  screen.Draw(0, 0, *scene.FrameOverlay);
-  DrawText(screen, SmallFont, 15, 9, 1.0, "quorl installer");
 }
 
 uint64_t HashPixels(TBitmap64& surface) {

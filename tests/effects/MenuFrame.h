@@ -22,6 +22,7 @@ struct TMenuScene {
   int32_t PointerY = 0;
   double HoverPhase = 0;
   bool MusicOff = false;
+  bool FolderScreen = false;  // the folder screen's content under the artwork instead of the menu's
 };
 
 // The folder the build generates its assets into.
@@ -33,8 +34,13 @@ std::string AssetFolder();
 // speeds from the generator seeded with seed. Starts text page 0.
 void LoadMenuScene(TMenuScene& scene, uint64_t seed);
 
-// One composed menu frame in Screen.
+// One composed menu frame in Screen: the open areas cleared, what lies under the
+// artwork, the artwork, the title. Screen tracks touches from LoadMenuScene on, as
+// the window's does, so a frame after another clears and redraws only what changed.
 void ComposeMenuFrame(TMenuScene& scene);
+// The part of a menu frame between the clear and the artwork: the effects, the
+// words and the title tab; on the folder screen its scroller, words and title tab.
+void DrawMenuUnderArtwork(TMenuScene& scene);
 
 // FNV-1a over the pixel values, top row first.
 uint64_t HashPixels(TBitmap64& surface);
