@@ -34,6 +34,21 @@ using HPALETTE = std::shared_ptr<const std::array<TPaletteEntry, 256>>;
 // version 0x300 or holds more than 256 entries.
 HPALETTE CreatePalette(const TLogPalette& record);
 
+// What whoever draws a bitmap knows of its own changes, for a presenter that keeps a copy of the
+// pixels it showed: every pixel outside the marked blocks is now what it was in the drawer's state
+// From, and the pixels as they stand are its state To. A block is 1 << BlockShift pixels of one row,
+// starting at a multiple of that; block c of row y is marked by bit c % 64 of
+// Marks[y * WordsPerRow + c / 64]. Width and Height are the pixels the marks were made for.
+struct TChangeHint {
+  const uint64_t* Marks = nullptr;  // null: no knowledge
+  int BlockShift = 0;
+  int WordsPerRow = 0;
+  int Width = 0;
+  int Height = 0;
+  uint64_t From = 0;
+  uint64_t To = 0;
+};
+
 class TBitmap {
  public:
   TBitmap() = default;
@@ -65,6 +80,10 @@ class TBitmap {
   // presenter can cache its view of the pixels.
   uint64_t Generation() const { return generation_; }
 
+  // Set by the drawer just before the bitmap is shown, cleared after; the marks must outlive the showing.
+  void SetChangeHint(const TChangeHint& hint) { hint_ = hint; }
+  const TChangeHint& ChangeHint() const { return hint_; }
+
  private:
   void Reallocate(int width, int height, TPixelFormat format);
 
@@ -74,4 +93,5 @@ class TBitmap {
   HPALETTE palette_;
   std::vector<uint8_t> pixels_;
   uint64_t generation_ = 0;
+  TChangeHint hint_;
 };

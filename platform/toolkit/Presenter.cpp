@@ -1,6 +1,7 @@
 #include "platform/toolkit/Presenter.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/toolkit/Pixels.h"
@@ -31,6 +32,31 @@ bool ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int n, int& left,
   return true;
 }
 
+// The same over the stretches of row y that the hint marks, where alone its pixels can differ.
+bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, const TChangeHint& hint, int y, int& left,
+                       int& right) {
+  const std::uint64_t* words = hint.Marks + static_cast<std::size_t>(y) * static_cast<std::size_t>(hint.WordsPerRow);
+  left = n, right = 0;
+  for (int k = 0; k < hint.WordsPerRow; ++k) {
+    std::uint64_t w = words[k];
+    while (w != 0) {
+      // Adding the lowest set bit carries through its run of ones.
+      const std::uint64_t carried = w + (w & (~w + 1));
+      const long first = (static_cast<long>(k) << 6) + __builtin_ctzll(w);
+      const long end = (static_cast<long>(k) << 6) + (carried == 0 ? 64 : __builtin_ctzll(carried));
+      w &= carried;
+      const long x0 = first << hint.BlockShift;
+      if (x0 >= n) return right > left;
+      const int x1 = static_cast<int>(std::min<long>(end << hint.BlockShift, n));
+      int l = 0, r = 0;
+      if (!ChangedSpan(a + 2 * x0, b + 2 * x0, x1 - static_cast<int>(x0), l, r)) continue;
+      left = std::min(left, static_cast<int>(x0) + l);
+      right = std::max(right, static_cast<int>(x0) + r);
+    }
+  }
+  return right > left;
+}
+
 }  // namespace
 
 QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
@@ -45,6 +71,12 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
   const bool same = known_ && shownBitmap_ == &bitmap && shownGeneration_ == bitmap.Generation() && shownX_ == x &&
                     shownY_ == y && shownWidth_ == width && shownHeight_ == height && shownStride_ == stride;
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  // The drawer's word on what changed holds only from the state these pixels were copied in.
+  const TChangeHint& hint = bitmap.ChangeHint();
+  const bool hinted = same && hint.Marks && hint.To != 0 && shownState_ != 0 && hint.From == shownState_ &&
+                      hint.Width == width && hint.Height == height && hint.BlockShift >= 0 && hint.BlockShift < 16 &&
+                      static_cast<long>(hint.WordsPerRow) * 64 << hint.BlockShift >= width;
+  shownState_ = hint.To;
   if (!same) {
     shown_.assign(bitmap.Bits(), bitmap.Bits() + bytes);
     shownBitmap_ = &bitmap;
@@ -70,7 +102,8 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
     const std::uint8_t* now = bitmap.ScanLine(row);
     std::uint8_t* before = shown_.data() + (now - bitmap.Bits());
     int left = 0, right = 0;
-    if (!ChangedSpan(now, before, width, left, right)) {
+    if (hinted ? !ChangedSpanHinted(now, before, width, hint, row, left, right)
+               : !ChangedSpan(now, before, width, left, right)) {
       closeBand(row);
       continue;
     }

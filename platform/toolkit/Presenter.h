@@ -16,6 +16,8 @@ class Presenter {
   // The part of the window (the bitmap placed at x, y) whose pixels differ from the
   // frame last handed over there, in window coordinates; the whole bitmap when the
   // window's content is not known. Remembers the bitmap's pixels as handed over.
+  // Compares only the blocks the bitmap's change hint marks when the hint counts
+  // from the state the remembered pixels were taken in.
   QRegion Changes(const TBitmap& bitmap, int x, int y);
   // The window's content is no longer what was handed over (it was painted some
   // other way): the next Changes reports the whole bitmap.
@@ -37,6 +39,8 @@ class Presenter {
   std::uint64_t shownGeneration_ = 0;
   int shownX_ = 0, shownY_ = 0, shownWidth_ = 0, shownHeight_ = 0, shownStride_ = 0;
   bool known_ = false;
+  // The drawer's state the copy was taken in (TChangeHint::To), 0 when not told.
+  std::uint64_t shownState_ = 0;
 };
 
 }  // namespace toolkit

@@ -282,3 +282,40 @@ TEST(FramePresent, AfterAnyOtherPaintTheSameFrameShowsAgainInFull) {
   form.Canvas()->Draw(0, 0, &frame);
   EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
 }
+
+// A drawer's change hint narrows the comparison to the blocks it marks, but only when it counts from
+// the state the presenter last took; otherwise every pixel is compared. The frame changes at (40, 20),
+// in a marked block, and at (200, 100), in an unmarked one: a used hint leaves the second unseen.
+TEST(FramePresent, AChangeHintCountsOnlyFromTheStateLastShown) {
+  struct Case {
+    const char* what;
+    uint64_t from;      // the hint's state; the presenter took state 5 last
+    int width;          // the pixels the marks were made for
+    bool hintUsed;
+  };
+  const Case cases[] = {
+      {"from the state last shown", 5, 368, true},
+      {"from another state (a frame the presenter did not take)", 6, 368, false},
+      {"from an earlier state", 4, 368, false},
+      {"made for other pixels", 5, 300, false},
+  };
+  constexpr int kShift = 5, kWords = 1;  // 32-pixel blocks, 12 a row
+  std::vector<uint64_t> marks(289 * kWords, 0);
+  marks[20] = uint64_t{1} << (40 >> kShift);
+  for (const Case& c : cases) {
+    LoggedFrame shown(11);
+    TBitmap& frame = shown.frame;
+    frame.SetChangeHint({nullptr, kShift, kWords, 368, 289, 4, 5});
+    shown.form.Canvas()->Draw(0, 0, &frame);  // state 5 taken, whole
+    const uint16_t before = reinterpret_cast<const uint16_t*>(frame.ScanLine(100))[200];
+    SetPixel(frame, 40, 20, 0x7FFF);
+    SetPixel(frame, 200, 100, 0x7FFF);
+    frame.SetChangeHint({marks.data(), kShift, kWords, c.width, 289, c.from, c.from + 1});
+    shown.log.Reset();
+    shown.form.Canvas()->Draw(0, 0, &frame);
+    EXPECT_TRUE(shown.log.painted.contains(QPoint(40, 20))) << c.what;
+    EXPECT_EQ(!shown.log.painted.contains(QPoint(200, 100)), c.hintUsed) << c.what;
+    const QImage image = Shown(shown.form);
+    EXPECT_EQ(image.pixel(200, 100), Rgb555(c.hintUsed ? before : 0x7FFF)) << c.what;
+  }
+}
