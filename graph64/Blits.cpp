@@ -38,12 +38,7 @@ void CopyPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& a
           g64::StoreLanes<T>(d, g64::FirstLanes<T>(n) ? g64::LoadLanes<T>(s) : dv);
           return;
         }
-        const size_t size = static_cast<size_t>(n) * sizeof(T);
-        size_t i = 0;
-        for (; i + 16 <= size; i += 16) std::memcpy(d + i, s + i, 16);
-        if (size - i >= 8) std::memcpy(d + i, s + i, 8), i += 8;
-        if (size - i >= 4) std::memcpy(d + i, s + i, 4), i += 4;
-        if (size - i >= 2) std::memcpy(d + i, s + i, 2);
+        g64::CopySpan(d, s, static_cast<size_t>(n) * sizeof(T));
       });
       return;
     }

@@ -18,6 +18,7 @@
 
 #include "graph64/CoverSpans.h"
 #include "graph64/FillSpan.h"
+#include "graph64/Lanes.h"
 #include "graph64/Touches.h"
 #include "graph64/graph64.h"
 
@@ -26,8 +27,8 @@ namespace g64 = graph64_detail;
 namespace {
 
 g64::FrameBase BaseOf(const TBitmap64& screen, int32_t X, int32_t Y, const TBitmap64& cover, uint32_t colour) {
-  return {&cover, cover.Generation(), cover.Transparent, cover.TransparentColor, X, Y, colour, screen.Width,
-          screen.Height};
+  return {g64::Access::Identity(cover), cover.Generation(), cover.Transparent, cover.TransparentColor, X, Y, colour,
+          screen.Width, screen.Height};
 }
 
 // Whether copying the cover's covered spans gives what Draw gives: not for a
@@ -152,8 +153,8 @@ void DrawFrameCover(TBitmap64& screen, int32_t X, int32_t Y, TBitmap64& cover) {
         const int32_t sourceY = placement.area.sourceY + y - placement.area.destY;
         from = sourceY < source.Rows ? source.Row(sourceY) : cover.SourceRow(sourceY);
       }
-      std::memcpy(row + static_cast<size_t>(b) * size, from + static_cast<size_t>(b - shift) * size,
-                  static_cast<size_t>(e - b) * size);
+      g64::CopySpan(row + static_cast<size_t>(b) * size, from + static_cast<size_t>(b - shift) * size,
+                    static_cast<size_t>(e - b) * size);
     };
     std::optional<g64::CoverRow> coverRow;
     SplitBlocks(

@@ -64,6 +64,19 @@ inline void StorePixel(uint8_t* p, T v) {
   if (bytes & 1) d[i] = s[i];
 }
 
+// Copies bytes between blocks that do not overlap, without a library call: the
+// spans a blit copies are many and mostly short. Sixteen bytes at a time, the
+// last sixteen overlapping the ones before where the span is not a multiple.
+[[gnu::always_inline]] inline void CopySpan(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes < 16) {
+    MoveShort(d, s, bytes);
+    return;
+  }
+  size_t i = 0;
+  for (; i + 16 <= bytes; i += 16) std::memcpy(d + i, s + i, 16);
+  if (i < bytes) std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+}
+
 // One value in the form a mix works on: a single pixel's int64_t, or every lane.
 template <class X, class V>
 inline X Spread(V value) {

@@ -11,7 +11,7 @@ namespace graph64_detail {
 
 // What a covered frame was composed over; any difference makes a whole frame.
 struct FrameBase {
-  const TBitmap64* cover = nullptr;
+  uint64_t cover = 0;  // its Identity: a surface made later at the same address is another
   uint64_t coverGeneration = 0;
   bool keyed = false;
   uint32_t key = 0;
@@ -51,6 +51,7 @@ struct Access {
   static uint8_t* DrawRow(TBitmap64& s, int32_t y) { return s.DrawRow(y); }
   static TRowGrid DrawGrid(TBitmap64& s) { return s.DrawGrid(); }
   static Touches* State(TBitmap64& s) { return s.TouchState.get(); }
+  static uint64_t Identity(const TBitmap64& s) { return s.Identity; }
 
   // Runs the operation with the surface's marking turned off: for a frame's own
   // clear and cover, which the maps account for themselves.

@@ -1,6 +1,7 @@
 // Construction, sizing, row and pixel addressing, and colour packing of surfaces.
 #include "graph64/graph64.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,11 @@ uint32_t HalfMask(uint16_t depth) {
   }
 }
 
-TBitmap64::TBitmap64(int32_t width, int32_t height, uint16_t depth) {
+namespace {
+std::atomic<uint64_t> Surfaces{0};
+}  // namespace
+
+TBitmap64::TBitmap64(int32_t width, int32_t height, uint16_t depth) : Identity(++Surfaces) {
   BitsPerPixel = depth;
   BytesPerPixel = (static_cast<uint32_t>(depth) + 7) / 8;
   SetSize(width, height);

@@ -221,6 +221,8 @@ class TBitmap64 {
     return SourceGrid();
   }
   void ResizeTouches();
+  // Told apart from every other surface made before or after, wherever it lives.
+  const uint64_t Identity;
   uint64_t ChangeCount = 0;
   // The map the drawing marks (Touches' current one), null while not tracking.
   TTouchMap* Marks = nullptr;

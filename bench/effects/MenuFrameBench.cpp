@@ -9,8 +9,10 @@
 // frame (the screen keeps no touch map). The Steady ones keep it, as the window
 // does, and time a frame that follows one of the same state: only the blocks that
 // frame and the one before wrote are cleared and covered. touched is the share of
-// the screen's blocks the timed frame wrote, redrawn the share it cleared or
-// covered again (this frame's or the last one's).
+// the screen's blocks the timed frame wrote, changed the share it tells a presenter
+// may have changed (this frame's and the last one's). The Cold ones first push the
+// screen, the artwork and everything else out of the core's caches, as the pause
+// between two frames of the running window does; memcpy_us stays a warm copy's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,6 +87,15 @@ struct Snapshot {
 enum class State { Assembling, Showing };
 
 enum class Touches { Off, Kept };
+enum class Caches { Warm, Cold };
+
+// Reads a block larger than the core's own caches, leaving little else in them.
+void EvictCaches() {
+  static std::vector<uint8_t> block(8 << 20, 1);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < block.size(); i += 64) sum += block[i];
+  benchmark::DoNotOptimize(sum);
+}
 
 struct Bench {
   TMenuScene scene;
@@ -140,9 +151,10 @@ struct Timer {
 // over what it does not want timed. With kept touches an untimed frame of the same
 // state goes first, so the timed part follows a frame, as in the running window.
 template <class Part>
-void Measure(benchmark::State& state, State which, Part part, Touches touches = Touches::Off) {
+void Measure(benchmark::State& state, State which, Part part, Touches touches = Touches::Off,
+             Caches caches = Caches::Warm) {
   Bench& bench = BenchFor(which, touches);
-  double partSeconds = 0, copySeconds = 0, touched = 0, redrawn = 0;
+  double partSeconds = 0, copySeconds = 0, touched = 0, changed = 0;
   long allocations = 0;
   for (auto _ : state) {
     bench.snapshot.Restore(bench.scene);
@@ -151,6 +163,7 @@ void Measure(benchmark::State& state, State which, Part part, Touches touches = 
       bench.snapshot.Restore(bench.scene);
       bench.scene.Screen.ChangesShown();
     }
+    if (caches == Caches::Cold) EvictCaches();
     const long before = Allocations.load(std::memory_order_relaxed);
     Timer timer;
     timer.Start();
@@ -160,7 +173,7 @@ void Measure(benchmark::State& state, State which, Part part, Touches touches = 
     allocations += Allocations.load(std::memory_order_relaxed) - before;
     if (TTouchMap* marks = bench.scene.Screen.Touches()) {
       touched += Share(*marks);
-      redrawn += Share(bench.scene.Screen.ChangedBlocks());
+      changed += Share(bench.scene.Screen.ChangedBlocks());
     }
     const double t1 = ThreadSeconds();
     std::memcpy(bench.copyTo.data(), bench.copyFrom.data(), ScreenBytes);
@@ -180,7 +193,7 @@ void Measure(benchmark::State& state, State which, Part part, Touches touches = 
   state.counters["dots"] = DotCount;
   if (touches == Touches::Kept) {
     state.counters["touched"] = touched / iterations;
-    state.counters["redrawn"] = redrawn / iterations;
+    state.counters["changed"] = changed / iterations;
   }
 }
 
@@ -216,13 +229,9 @@ void BM_Scroller(benchmark::State& state) {
   });
 }
 
-void BM_ClearAndFrameArtwork(benchmark::State& state) {
-  Measure(state, State::Assembling, [](TMenuScene& scene) {
-    // As a frame does it: the open areas cleared, the artwork's runs copied.
-    FillUncovered(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
-    scene.Screen.Draw(0, 0, *scene.FrameOverlay);
-  });
-}
+void ClearAndArtwork(TMenuScene& scene);
+
+void BM_ClearAndFrameArtwork(benchmark::State& state) { Measure(state, State::Assembling, ClearAndArtwork); }
 
 void BM_PageAtFullWeight(benchmark::State& state) {
   Measure(state, State::Showing, [](TMenuScene& scene) { FadeTextPage(scene.Screen); });
@@ -238,17 +247,40 @@ void BM_MenuFrameShowingSteady(benchmark::State& state) {
 }
 
 // The clear and the artwork of such a frame: what lies between them is drawn untimed.
+void SteadyClearAndArtwork(TMenuScene& scene, Timer& timer) {
+  BeginCoveredFrame(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
+  timer.Stop();
+  DrawMenuUnderArtwork(scene);
+  timer.Start();
+  DrawFrameCover(scene.Screen, 0, 0, *scene.FrameOverlay);
+}
+
 void BM_ClearAndFrameArtworkSteady(benchmark::State& state) {
-  Measure(
-      state, State::Assembling,
-      [](TMenuScene& scene, Timer& timer) {
-        BeginCoveredFrame(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
-        timer.Stop();
-        DrawMenuUnderArtwork(scene);
-        timer.Start();
-        DrawFrameCover(scene.Screen, 0, 0, *scene.FrameOverlay);
-      },
-      Touches::Kept);
+  Measure(state, State::Assembling, SteadyClearAndArtwork, Touches::Kept);
+}
+
+// The heaviest frame and the clear with the artwork from cold caches, whole and steady.
+void BM_MenuFrameAssemblingCold(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { ComposeMenuFrame(scene); }, Touches::Off, Caches::Cold);
+}
+
+void BM_MenuFrameAssemblingSteadyCold(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { ComposeMenuFrame(scene); }, Touches::Kept,
+          Caches::Cold);
+}
+
+void ClearAndArtwork(TMenuScene& scene) {
+  // As a frame does it: the open areas cleared, the artwork's runs copied.
+  FillUncovered(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
+  scene.Screen.Draw(0, 0, *scene.FrameOverlay);
+}
+
+void BM_ClearAndFrameArtworkCold(benchmark::State& state) {
+  Measure(state, State::Assembling, ClearAndArtwork, Touches::Off, Caches::Cold);
+}
+
+void BM_ClearAndFrameArtworkSteadyCold(benchmark::State& state) {
+  Measure(state, State::Assembling, SteadyClearAndArtwork, Touches::Kept, Caches::Cold);
 }
 
 }  // namespace
@@ -264,5 +296,9 @@ BENCHMARK(BM_PageAtFullWeight)->UseManualTime();
 BENCHMARK(BM_MenuFrameAssemblingSteady)->UseManualTime();
 BENCHMARK(BM_MenuFrameShowingSteady)->UseManualTime();
 BENCHMARK(BM_ClearAndFrameArtworkSteady)->UseManualTime();
+BENCHMARK(BM_MenuFrameAssemblingCold)->UseManualTime();
+BENCHMARK(BM_MenuFrameAssemblingSteadyCold)->UseManualTime();
+BENCHMARK(BM_ClearAndFrameArtworkCold)->UseManualTime();
+BENCHMARK(BM_ClearAndFrameArtworkSteadyCold)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,18 +20,23 @@ namespace {
 constexpr uint32_t Key = 0x7C00;
 
 // The frame artwork's shape in small: a thick border, a tab, islands, open middle.
-std::unique_ptr<TBitmap64> MakeCover(int32_t w, int32_t h) {
-  auto cover = std::make_unique<TBitmap64>(w, h, 15);
+void PaintCover(TBitmap64& cover, int32_t islands = 6) {
+  const int32_t w = cover.Width, h = cover.Height;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const bool border = x < 5 || x >= w - 7 || y < 3 || y >= h - 3;
       const bool tab = y < 8 && x >= 40 && x < 77;
-      const bool island = (x / 9 + y / 4) % 6 == 0 && x % 9 < 5;
-      cover->PutPixel(x, y, border || tab || island ? 0x0100 + static_cast<uint32_t>(x * 7 + y * 3) % 0x3000 : Key);
+      const bool island = (x / 9 + y / 4) % islands == 0 && x % 9 < 5;
+      cover.PutPixel(x, y, border || tab || island ? 0x0100 + static_cast<uint32_t>(x * 7 + y * 3) % 0x3000 : Key);
     }
-  cover->Transparent = true;
-  cover->TransparentColor = Key;
-  PrepareKeyRuns(*cover);
+  cover.Transparent = true;
+  cover.TransparentColor = Key;
+  PrepareKeyRuns(cover);
+}
+
+std::unique_ptr<TBitmap64> MakeCover(int32_t w, int32_t h) {
+  auto cover = std::make_unique<TBitmap64>(w, h, 15);
+  PaintCover(*cover);
   return cover;
 }
 
@@ -167,6 +173,25 @@ TEST(CoveredFrame, KeptTouchesGiveTheFramesOfWholeClears) {
     pair.Both([&](TScreen64& s) {
       for (const Drawing& d : between) Draw(s, d, *sprite);
     });
+  }
+}
+
+TEST(CoveredFrame, AnotherCoverMadeWhereTheLastOneLivedIsAnotherBase) {
+  Pair pair;
+  std::optional<TBitmap64> cover;
+  for (int32_t islands : {6, 6, 4, 4}) {
+    if (!cover || islands != 6) {
+      // Made in the same place each time, with the same history of changes.
+      cover.reset();
+      cover.emplace(150, 24, 15);
+      PaintCover(*cover, islands);
+    }
+    pair.Both([&](TScreen64& s) {
+      BeginCoveredFrame(s, 0, 0, *cover, 0x0008);
+      DrawFrameCover(s, 0, 0, *cover);
+    });
+    pair.Present();
+    pair.ExpectSame("islands every " + std::to_string(islands));
   }
 }
 
