@@ -57,6 +57,21 @@ bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, cons
   return right > left;
 }
 
+// Asks for the remembered pixels of the blocks the hint marks in row y ahead of their comparison: they
+// were last touched a frame ago, long out of the caches, and marked blocks lie too scattered for the
+// processor to guess.
+void PrefetchMarked(const std::uint8_t* row, int n, const TChangeHint& hint, int y) {
+  const std::uint64_t* words = hint.Marks + static_cast<std::size_t>(y) * static_cast<std::size_t>(hint.WordsPerRow);
+  const long blockBytes = 2L << hint.BlockShift;
+  for (int k = 0; k < hint.WordsPerRow; ++k) {
+    for (std::uint64_t w = words[k]; w != 0; w &= w - 1) {
+      const long x0 = ((static_cast<long>(k) << 6) + __builtin_ctzll(w)) << hint.BlockShift;
+      if (x0 >= n) return;
+      for (long b = 0; b < blockBytes; b += 64) __builtin_prefetch(row + 2 * x0 + b);
+    }
+  }
+}
+
 }  // namespace
 
 QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
@@ -102,6 +117,11 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
     const std::uint8_t* now = bitmap.ScanLine(row);
     std::uint8_t* before = shown_.data() + (now - bitmap.Bits());
     int left = 0, right = 0;
+    constexpr int kAhead = 4;
+    if (hinted && row + kAhead < height) {
+      const std::uint8_t* ahead = bitmap.ScanLine(row + kAhead);
+      PrefetchMarked(shown_.data() + (ahead - bitmap.Bits()), width, hint, row + kAhead);
+    }
     if (hinted ? !ChangedSpanHinted(now, before, width, hint, row, left, right)
                : !ChangedSpan(now, before, width, left, right)) {
       closeBand(row);
