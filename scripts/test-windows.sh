@@ -40,6 +40,11 @@ bash ../../cmake/windows/wine-run.sh "$WINEPREFIX" cmd.exe /c exit </dev/null >/
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 || true
 WINEDEBUG=-all /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
-# Wine on a busy machine now and then fails to start a program: a failing test gets one more run,
-# and fails the command only if it fails again.
+# Wine on a busy machine now and then fails to start a program. ctest first lists each test program's
+# tests by starting it, and one failed start there stops the whole run before any test: the listing
+# is tried up to three times. A failing test gets one more run, and fails the command only if it
+# fails again.
+for attempt in 1 2 3; do
+  ctest -N >/dev/null 2>&1 && break
+done
 ctest --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2
