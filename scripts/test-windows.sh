@@ -30,21 +30,24 @@ cd build/win64
 # One server for the whole run: a program starting while the previous one's server shuts down fails at once.
 export WINEPREFIX="$PWD/wine-prefix"
 mkdir -p "$WINEPREFIX"
-# The server and the services Wine starts with the first program outlive every test, so they
-# must not hold the pipe of whichever test runner happened to start them: start them here, on
-# no terminal and no pipe, before any test runs.
-# The prefix is made first (its server goes when that is done), then the lasting server and the
-# services.
+# The prefix is made first (its server goes when that is done).
 bash ../../cmake/windows/wine-run.sh "$WINEPREFIX" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver64 -w || true
-/usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 || true
-WINEDEBUG=-all /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver64 -k || true' EXIT
-# Wine on a busy machine now and then fails to start a program. ctest first lists each test program's
-# tests by starting it, and one failed start there stops the whole run before any test: the listing
-# is tried up to three times. A failing test gets one more run, and fails the command only if it
-# fails again.
-for attempt in 1 2 3; do
-  ctest -N >/dev/null 2>&1 && break
-done
-ctest --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2
+# The server and the services Wine starts with the first program outlive every test, so they
+# must not hold the pipe of whichever test runner happened to start them: they start here, on no
+# terminal and no pipe, before any test runs. Among them is Wine's desktop, which keeps the X
+# server it found for the whole run and without one makes every later window fail: the run gets
+# an X server of its own that lasts as long as the desktop (each test still shows its windows on
+# its own private one).
+# Wine on a busy machine now and then fails to start a program. ctest first lists each test
+# program's tests by starting it, and one failed start there stops the whole run before any test:
+# the listing is tried up to three times. A failing test gets one more run, and fails the command
+# only if it fails again.
+../../tests/win32window/with-xvfb.sh bash -c '
+  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 || true
+  WINEDEBUG=-all /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  for attempt in 1 2 3; do
+    ctest -N >/dev/null 2>&1 && break
+  done
+  ctest --output-on-failure -j"$1" --timeout 300 --repeat until-pass:2' run-tests "$jobs"
