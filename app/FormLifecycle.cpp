@@ -202,14 +202,9 @@ void TForm1::DXTimer1Timer(TObject*, int) {
 void TForm1::PresentFrame() {
   if (!ScreenSurface) return;
   // The window then compares only the blocks the frame may have changed since it last took one.
-  const TTouchMap& changed = ScreenSurface->ChangedBlocks();
-  TBitmap& bitmap = *ScreenSurface->Bitmap;
-  bitmap.SetChangeHint({changed.All ? nullptr : changed.Bits.data(), TouchBlockShift, changed.Words, changed.Width,
-                        changed.Rows, ShownChanges, ShownChanges + 1});
-  Canvas()->Draw(0, 0, &bitmap);
-  bitmap.SetChangeHint({});
+  ScreenSurface->HintChanges();
+  Canvas()->Draw(0, 0, ScreenSurface->Bitmap);
   ScreenSurface->ChangesShown();
-  ++ShownChanges;
 }
 
 void TForm1::FormEraseBackground(TObject*) { PresentFrame(); }

@@ -97,8 +97,6 @@ class TForm1 : public TForm {
 
   // Fields.
   TScreen64* ScreenSurface = nullptr;
-  // How many times ScreenSurface's changes went to the window, from 1: the states its change hints count.
-  uint64_t ShownChanges = 1;
   TBitmap64* FrameOverlay = nullptr;
   int32_t PointerX = 0;
   int32_t PointerY = 0;

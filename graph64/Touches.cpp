@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "platform/toolkit/Bitmap.h"
+
 namespace graph64_detail {
 
 void MergeInto(TTouchMap& dest, const TTouchMap& source) {
@@ -61,7 +63,16 @@ const TTouchMap& TBitmap64::ChangedBlocks() {
   return t.changed;
 }
 
+void TBitmap64::HintChanges() {
+  if (ScreenBitmap == nullptr) return;
+  const TTouchMap& changed = ChangedBlocks();
+  ScreenBitmap->SetChangeHint({changed.All ? nullptr : changed.Bits.data(), TouchBlockShift, changed.Words,
+                               changed.Width, changed.Rows, ShownCount, ShownCount + 1});
+}
+
 void TBitmap64::ChangesShown() {
+  if (ScreenBitmap != nullptr) ScreenBitmap->SetChangeHint({});
+  ++ShownCount;
   if (Touches() == nullptr) return;
   graph64_detail::Touches& t = *TouchState;
   graph64_detail::MergeInto(t.carried, t.current);

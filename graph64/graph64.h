@@ -196,6 +196,11 @@ class TBitmap64 {
   // been shown: the next ChangedBlocks counts from here.
   const TTouchMap& ChangedBlocks();
   void ChangesShown();
+  // The same for the presenter of a screen's toolkit bitmap: HintChanges hands the
+  // bitmap ChangedBlocks as its change hint, counted from the last ChangesShown,
+  // just before it is shown; ChangesShown then takes the hint back. Nothing on a
+  // surface without a toolkit bitmap.
+  void HintChanges();
 
  protected:
   // Set by TScreen64 so RowAddress can take its rows from the toolkit bitmap
@@ -224,6 +229,8 @@ class TBitmap64 {
   // Told apart from every other surface made before or after, wherever it lives.
   const uint64_t Identity;
   uint64_t ChangeCount = 0;
+  // How many times the changes were shown, from 1: the states a change hint counts.
+  uint64_t ShownCount = 1;
   // The map the drawing marks (Touches' current one), null while not tracking.
   TTouchMap* Marks = nullptr;
   std::unique_ptr<graph64_detail::Touches> TouchState;

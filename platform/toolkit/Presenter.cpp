@@ -32,28 +32,35 @@ bool ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int n, int& left,
   return true;
 }
 
-// The same over the stretches of row y that the hint marks, where alone its pixels can differ.
-bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, const TChangeHint& hint, int y, int& left,
-                       int& right) {
+// Calls fn(x0, x1) for each stretch of neighbouring blocks the hint marks in row y, as pixel columns
+// x0 to x1 - 1 of a row n pixels wide, left to right.
+template <class Fn>
+void ForMarkedStretches(const TChangeHint& hint, int y, int n, Fn&& fn) {
   const std::uint64_t* words = hint.Marks + static_cast<std::size_t>(y) * static_cast<std::size_t>(hint.WordsPerRow);
-  left = n, right = 0;
   for (int k = 0; k < hint.WordsPerRow; ++k) {
-    std::uint64_t w = words[k];
-    while (w != 0) {
+    for (std::uint64_t w = words[k]; w != 0;) {
       // Adding the lowest set bit carries through its run of ones.
       const std::uint64_t carried = w + (w & (~w + 1));
       const long first = (static_cast<long>(k) << 6) + __builtin_ctzll(w);
       const long end = (static_cast<long>(k) << 6) + (carried == 0 ? 64 : __builtin_ctzll(carried));
       w &= carried;
       const long x0 = first << hint.BlockShift;
-      if (x0 >= n) return right > left;
-      const int x1 = static_cast<int>(std::min<long>(end << hint.BlockShift, n));
-      int l = 0, r = 0;
-      if (!ChangedSpan(a + 2 * x0, b + 2 * x0, x1 - static_cast<int>(x0), l, r)) continue;
-      left = std::min(left, static_cast<int>(x0) + l);
-      right = std::max(right, static_cast<int>(x0) + r);
+      if (x0 >= n) return;
+      fn(static_cast<int>(x0), static_cast<int>(std::min<long>(end << hint.BlockShift, n)));
     }
   }
+}
+
+// ChangedSpan over the stretches of row y that the hint marks, where alone its pixels can differ.
+bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, const TChangeHint& hint, int y, int& left,
+                       int& right) {
+  left = n, right = 0;
+  ForMarkedStretches(hint, y, n, [&](int x0, int x1) {
+    int l = 0, r = 0;
+    if (!ChangedSpan(a + 2 * x0, b + 2 * x0, x1 - x0, l, r)) return;
+    left = std::min(left, x0 + l);
+    right = std::max(right, x0 + r);
+  });
   return right > left;
 }
 
@@ -61,15 +68,9 @@ bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, cons
 // were last touched a frame ago, long out of the caches, and marked blocks lie too scattered for the
 // processor to guess.
 void PrefetchMarked(const std::uint8_t* row, int n, const TChangeHint& hint, int y) {
-  const std::uint64_t* words = hint.Marks + static_cast<std::size_t>(y) * static_cast<std::size_t>(hint.WordsPerRow);
-  const long blockBytes = 2L << hint.BlockShift;
-  for (int k = 0; k < hint.WordsPerRow; ++k) {
-    for (std::uint64_t w = words[k]; w != 0; w &= w - 1) {
-      const long x0 = ((static_cast<long>(k) << 6) + __builtin_ctzll(w)) << hint.BlockShift;
-      if (x0 >= n) return;
-      for (long b = 0; b < blockBytes; b += 64) __builtin_prefetch(row + 2 * x0 + b);
-    }
-  }
+  ForMarkedStretches(hint, y, n, [&](int x0, int x1) {
+    for (const std::uint8_t* p = row + 2 * x0; p < row + 2 * x1; p += 64) __builtin_prefetch(p);
+  });
 }
 
 }  // namespace
