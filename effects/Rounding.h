@@ -25,3 +25,20 @@ inline int32_t RoundHalfEven(double v) {
   if (!(r > -RoundingLimit)) return -RoundingLimit;
   return static_cast<int32_t>(r);
 }
+
+#if defined(__SSE2__)
+// Both lanes of v, each as RoundHalfEven rounds it: one conversion for the pair
+// when both need no limit.
+inline void RoundHalfEven(__m128d v, int32_t& low, int32_t& high) {
+  const __m128d inside = _mm_and_pd(_mm_cmplt_pd(v, _mm_set1_pd(RoundingLimit)),
+                                    _mm_cmpgt_pd(v, _mm_set1_pd(-RoundingLimit)));
+  if (_mm_movemask_pd(inside) == 3) {
+    const __m128i r = _mm_cvtpd_epi32(v);
+    low = _mm_cvtsi128_si32(r);
+    high = _mm_cvtsi128_si32(_mm_srli_si128(r, 4));
+    return;
+  }
+  low = RoundHalfEven(_mm_cvtsd_f64(v));
+  high = RoundHalfEven(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+}
+#endif

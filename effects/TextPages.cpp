@@ -1,6 +1,7 @@
 #include "effects/TextPages.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,32 @@ uint32_t PagePixel(TBitmap64& page, const uint8_t* row, int32_t x, int32_t y) {
 const uint8_t* DirectRow(TBitmap64& page, int32_t y) {
   return page.BytesPerPixel == 2 && (page.BitsPerPixel == 15 || page.BitsPerPixel == 16) ? page.RowAddress(y)
                                                                                          : nullptr;
+}
+
+// One step of a particle, and where it lands. Each step covers 1/Speed of the
+// remaining distance; a particle that sits exactly on its target column or row
+// stops altogether. Where the processor has two-lane vectors both coordinates go
+// through the same operations at once: each lane computes what the plain code
+// computes, so the positions are the same to the bit, for half the divisions.
+inline void MoveParticle(TParticle& p, int32_t& x, int32_t& y) {
+#if defined(__SSE2__)
+  static_assert(offsetof(TParticle, Y) == offsetof(TParticle, X) + sizeof(double));
+  static_assert(offsetof(TParticle, TargetY) == offsetof(TParticle, TargetX) + sizeof(int32_t));
+  __m128d at = _mm_loadu_pd(&p.X);
+  const __m128d target = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.TargetX)));
+  if (_mm_movemask_pd(_mm_cmpneq_pd(at, target)) == 3) {
+    at = _mm_sub_pd(at, _mm_div_pd(_mm_sub_pd(at, target), _mm_set1_pd(p.Speed)));
+    _mm_storeu_pd(&p.X, at);
+  }
+  RoundHalfEven(at, x, y);
+#else
+  if (p.X != p.TargetX && p.Y != p.TargetY) {
+    p.X = p.X - (p.X - p.TargetX) / p.Speed;
+    p.Y = p.Y - (p.Y - p.TargetY) / p.Speed;
+  }
+  x = RoundHalfEven(p.X);
+  y = RoundHalfEven(p.Y);
+#endif
 }
 
 void RenderPage(TBitmap64& page, int32_t n) {
@@ -195,14 +222,8 @@ void StepParticles(TBitmap64& screen) {
   TPixelPlotter plotter(screen);
   for (TParticle& p : ParticleList) {
     if (!p.Active) continue;
-    // Each step covers 1/Speed of the remaining distance. A particle that sits
-    // exactly on its target column or row stops altogether.
-    if (p.X != p.TargetX && p.Y != p.TargetY) {
-      p.X = p.X - (p.X - p.TargetX) / p.Speed;
-      p.Y = p.Y - (p.Y - p.TargetY) / p.Speed;
-    }
-    const int32_t x = RoundHalfEven(p.X);
-    const int32_t y = RoundHalfEven(p.Y);
+    int32_t x, y;
+    MoveParticle(p, x, y);
     plotter.Put(x, y, p.Colour);
     // Compared as magnitudes; rounding halves to even is symmetric, so the
     // rounded magnitude is the magnitude of the rounded value.

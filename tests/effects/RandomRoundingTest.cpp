@@ -26,6 +26,23 @@ TEST(RoundHalfEven, ValuesBeyondTheLimitAreHeldThere) {
   EXPECT_EQ(RoundHalfEven(HUGE_VAL), RoundingLimit);
 }
 
+#if defined(__SSE2__)
+// The pair form must give each lane what the single form gives, also when only one
+// lane lies beyond the limit and has to be held there.
+TEST(RoundHalfEven, PairsRoundEachLaneAsTheSingleForm) {
+  const double values[] = {0.5, 1.5, -2.5, 186.5, 2.5000001, -0.0, 1e300, -1e300, std::nan(""), HUGE_VAL,
+                           RoundingLimit - 0.5, -RoundingLimit + 0.5, 1073741823.5, -1073741824.5};
+  for (double a : values) {
+    for (double b : values) {
+      int32_t low = 7, high = 7;
+      RoundHalfEven(_mm_set_pd(b, a), low, high);
+      EXPECT_EQ(low, RoundHalfEven(a)) << a << " " << b;
+      EXPECT_EQ(high, RoundHalfEven(b)) << a << " " << b;
+    }
+  }
+}
+#endif
+
 TEST(Random, ASeedRepeatsItsSequenceAndSeedsDiffer) {
   SeedRandom(42);
   std::vector<int32_t> first;
