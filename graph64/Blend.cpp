@@ -6,6 +6,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graph64/KeyRuns.h"
 #include "graph64/Lanes.h"
 #include "graph64/PlacedBlit.h"
@@ -157,6 +161,41 @@ struct AddedMix {
     return ch.Pack(red, green, blue);
   }
 };
+
+#if defined(__SSE2__)
+// The added mix on eight 2-byte pixels of a fixed layout (5-5-5 or 5-6-5), in
+// fewer instructions: the green product taken in place through the high half of
+// an unsigned 16-bit multiplication, (g << 5) x (w << 4) / 65536 being exactly
+// (g x w) >> 7, and the green sum saturated in place. Chosen only where the lane
+// limits hold (0 <= w <= 1040 for these layouts), where w << 4 fits 16 bits and
+// every sum stays far below the signed limit: the same values as the plain form.
+template <int kRedShift, int kGreenMax>
+struct AddedMix<g64::Lanes<uint16_t>, FixedChannels<g64::Lanes<uint16_t>, kRedShift, 5, kGreenMax, false>> {
+  using X = g64::Lanes<uint16_t>;
+  __m128i red, greenHigh, blue;
+
+  template <class Layout>
+  AddedMix(const Layout&, const int32_t (&weights)[3])
+      : red(_mm_set1_epi16(static_cast<int16_t>(weights[0]))),
+        greenHigh(_mm_set1_epi16(static_cast<int16_t>(weights[1] << 4))),
+        blue(_mm_set1_epi16(static_cast<int16_t>(weights[2]))) {}
+
+  X Mix(X sv, X dv) const {
+    const __m128i s = reinterpret_cast<__m128i>(sv), d = reinterpret_cast<__m128i>(dv);
+    const __m128i low = _mm_set1_epi16(31), green = _mm_set1_epi16(kGreenMax << 5);
+    // Red is the whole value shifted down, unmasked, as in FixedChannels.
+    const __m128i r = _mm_add_epi16(_mm_srli_epi16(d, kRedShift),
+                                    _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, kRedShift), red), 7));
+    const __m128i g = _mm_add_epi16(_mm_and_si128(d, green),
+                                    _mm_slli_epi16(_mm_mulhi_epu16(_mm_and_si128(s, green), greenHigh), 5));
+    const __m128i b = _mm_add_epi16(_mm_and_si128(d, low),
+                                    _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), blue), 7));
+    const __m128i packed = _mm_add_epi16(_mm_slli_epi16(_mm_min_epi16(r, low), kRedShift),
+                                         _mm_add_epi16(_mm_min_epi16(g, green), _mm_min_epi16(b, low)));
+    return reinterpret_cast<X>(packed);
+  }
+};
+#endif
 
 // dest + source, per channel: the added mix with every weight 128 (1.0), where
 // (source x 128) >> 7 is the source itself. The plainest and commonest glow.
@@ -327,16 +366,17 @@ void MixPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
       return;
     }
   }
-  auto walk = [&](auto keyedTag, auto lanesTag) {
-    g64::WalkPlacedRows(dest, source, area, sizeof(T), [&](uint8_t* d, const uint8_t* s, int32_t n, const g64::Reach& reach) {
-      g64::MixRow<T, decltype(keyedTag)::value, decltype(lanesTag)::value>(d, s, n, key, mix, reach);
+  if (lanes) {
+    keyed ? g64::MixPlacedArea<T, true>(dest, source, area, key, mix)
+          : g64::MixPlacedArea<T, false>(dest, source, area, key, mix);
+    return;
+  }
+  auto walk = [&](auto keyedTag) {
+    g64::WalkPlacedRows(dest, source, area, sizeof(T), [&](uint8_t* d, const uint8_t* s, int32_t n) {
+      g64::MixRow<T, decltype(keyedTag)::value, false>(d, s, n, key, mix);
     });
   };
-  if (keyed) {
-    lanes ? walk(std::true_type{}, std::true_type{}) : walk(std::true_type{}, std::false_type{});
-  } else {
-    lanes ? walk(std::false_type{}, std::true_type{}) : walk(std::false_type{}, std::false_type{});
-  }
+  keyed ? walk(std::true_type{}) : walk(std::false_type{});
 }
 
 // DrawBlend and DrawAdd compare the pixel with the whole 32-bit key, so a 2-byte
@@ -346,13 +386,18 @@ bool KeyedByWholeColor(const TBitmap64& source) {
   return source.Transparent && source.TransparentColor <= std::numeric_limits<T>::max();
 }
 
+// A 2-byte destination whose fields are those of 5-5-5.
+bool Is555(const TBitmap64& dest) {
+  return dest.RedShift == 10 && dest.GreenShift == 5 && dest.GreenMask == 0x03E0 && dest.BlueMask == 0x001F;
+}
+
 // Calls run.template operator()<Ch>() with the channel type for the destination's
 // layout: a fixed one where its fields are those of 5-5-5, 5-6-5 or 8-8-8, else
 // the one that reads them.
 template <class T, class Run>
 void WithChannels(const TBitmap64& dest, Run&& run) {
   if constexpr (sizeof(T) == 2) {
-    if (dest.RedShift == 10 && dest.GreenShift == 5 && dest.GreenMask == 0x03E0 && dest.BlueMask == 0x001F) {
+    if (Is555(dest)) {
       run.template operator()<Channels555>();
       return;
     }
@@ -409,6 +454,26 @@ void AddPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
   });
 }
 
+// The commonest small blend, every glyph and star of a frame: an unkeyed 2-byte
+// source added at one weight onto a 5-5-5 destination, straight to the area walk.
+// The same mixes as BlendPlacedRows, without its choices. False, having done
+// nothing, for anything else.
+bool AddedUnkeyed555(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, int32_t ws) {
+  using Added = MixesOver<Channels555>;
+  const int32_t w[3] = {ws, ws, ws};
+  if (dest.BytesPerPixel != 2 || !Is555(dest) || KeyedByWholeColor<uint16_t>(source) ||
+      !AddedLanes<uint16_t, Channels555>(Channels555<int64_t>::kLayout, w))
+    return false;
+  if (ws == 128) {
+    g64::MixPlacedArea<uint16_t, false>(dest, source, area, 0,
+                                        g64::Mixer<uint16_t, Added::Summed>(Channels555<int64_t>::kLayout, w));
+  } else {
+    g64::MixPlacedArea<uint16_t, false>(dest, source, area, 0,
+                                        g64::Mixer<uint16_t, Added::Added>(Channels555<int64_t>::kLayout, w));
+  }
+  return true;
+}
+
 }  // namespace
 
 void TBitmap64::DrawBlend(int32_t X, int32_t Y, TBitmap64& Source, float SourceWeight, float DestWeight) {
@@ -416,6 +481,7 @@ void TBitmap64::DrawBlend(int32_t X, int32_t Y, TBitmap64& Source, float SourceW
   if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Counts, area)) return;
   const int32_t ws = IntegerWeight(SourceWeight), wd = IntegerWeight(DestWeight);
   if (BitsPerPixel != Source.BitsPerPixel) throw Exception("Can't DrawBlend with diferent color depth");
+  if (wd == 128 && AddedUnkeyed555(*this, Source, area, ws)) return;
   switch (BytesPerPixel) {
     case 2: BlendPlacedRows<uint16_t>(*this, Source, area, TwoByteLayout(*this), ws, wd); break;
     case 4: BlendPlacedRows<uint32_t>(*this, Source, area, FourByteLayout(*this), ws, wd); break;

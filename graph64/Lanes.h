@@ -119,13 +119,32 @@ struct Mixer {
   int64_t operator()(int64_t s, int64_t d) const { return single.Mix(s, d); }
 };
 
+// Ones, then zeros, then ones: the windows FirstLanes and LastLanes read.
+alignas(64) inline constexpr uint8_t kLaneWindow[48] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The lanes of a block that lie within the first `count` pixels (0 to a block's
-// count): all ones there. Read from a window onto ones followed by zeros.
+// count): all ones there.
 template <class T>
 inline Lanes<T> FirstLanes(int32_t count) {
-  alignas(32) static constexpr uint8_t kWindow[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  return LoadLanes<T>(kWindow + 16 - static_cast<size_t>(count) * sizeof(T));
+  return LoadLanes<T>(kLaneWindow + 16 - static_cast<size_t>(count) * sizeof(T));
+}
+
+// The lanes of a block that lie within its last `count` pixels.
+template <class T>
+inline Lanes<T> LastLanes(int32_t count) {
+  return LoadLanes<T>(kLaneWindow + 16 + static_cast<size_t>(count) * sizeof(T));
+}
+
+// One block mixed, the destination's lanes kept where kKeyed and the source is the key.
+template <class T, bool kKeyed, class Mix>
+[[gnu::always_inline]] inline Lanes<T> MixedBlock(Lanes<T> sv, Lanes<T> dv, [[maybe_unused]] Lanes<T> keys,
+                                                  const Mix& mix) {
+  const Lanes<T> out = mix(sv, dv);
+  if constexpr (kKeyed) return sv == keys ? dv : out;
+  return out;
 }
 
 // d[i] = mix(s[i], d[i]) for the n pixels of a row, left to right, leaving d[i]
@@ -146,19 +165,14 @@ template <class T, bool kKeyed, bool kLanes, class Mix>
     if (!WalkRereadsOwnWrites(d, s, static_cast<size_t>(n) * kSize)) {
       const Lanes<T> keys = Spread<Lanes<T>>(key);
       for (; i + kCount <= n; i += kCount) {
-        const Lanes<T> sv = LoadLanes<T>(s + static_cast<size_t>(i) * kSize);
-        const Lanes<T> dv = LoadLanes<T>(d + static_cast<size_t>(i) * kSize);
-        Lanes<T> out = mix(sv, dv);
-        if constexpr (kKeyed) out = sv == keys ? dv : out;
-        StoreLanes<T>(d + static_cast<size_t>(i) * kSize, out);
+        const size_t offset = static_cast<size_t>(i) * kSize;
+        StoreLanes<T>(d + offset, MixedBlock<T, kKeyed>(LoadLanes<T>(s + offset), LoadLanes<T>(d + offset), keys, mix));
       }
       if (i < n) {
         const size_t offset = static_cast<size_t>(i) * kSize;
         if (reach.Holds(d + offset, s + offset, 16)) {
-          const Lanes<T> sv = LoadLanes<T>(s + offset);
           const Lanes<T> dv = LoadLanes<T>(d + offset);
-          Lanes<T> out = mix(sv, dv);
-          if constexpr (kKeyed) out = sv == keys ? dv : out;
+          const Lanes<T> out = MixedBlock<T, kKeyed>(LoadLanes<T>(s + offset), dv, keys, mix);
           StoreLanes<T>(d + offset, FirstLanes<T>(n - i) ? out : dv);
           return;
         }
@@ -168,11 +182,7 @@ template <class T, bool kKeyed, bool kLanes, class Mix>
         uint8_t sb[16] = {}, db[16] = {};
         MoveShort(sb, s + offset, rest);
         MoveShort(db, d + offset, rest);
-        const Lanes<T> sv = LoadLanes<T>(sb);
-        const Lanes<T> dv = LoadLanes<T>(db);
-        Lanes<T> out = mix(sv, dv);
-        if constexpr (kKeyed) out = sv == keys ? dv : out;
-        StoreLanes<T>(db, out);
+        StoreLanes<T>(db, MixedBlock<T, kKeyed>(LoadLanes<T>(sb), LoadLanes<T>(db), keys, mix));
         MoveShort(d + offset, db, rest);
         return;
       }
@@ -185,6 +195,64 @@ template <class T, bool kKeyed, bool kLanes, class Mix>
     }
     const T dp = LoadPixel<T>(d + static_cast<size_t>(i) * kSize);
     StorePixel<T>(d + static_cast<size_t>(i) * kSize, static_cast<T>(mix(int64_t{sp}, int64_t{dp})));
+  }
+}
+
+// The mix of MixRow with lanes over a whole placed area, for the many small
+// sprites and glyphs of a frame, whose rows are a block or two: what each row
+// needs is settled once for the area. Rows of a block or more end with a block
+// that ends with the row, overlapping the one before where the width is no
+// multiple of a block; it is mixed from the pixels as they were, before the
+// blocks before it are stored, so the pixels both hold get the same value twice.
+// A narrower row is one block that starts with it, or else one that ends with it,
+// the pixels beyond the row on that side written back as they were read; where
+// neither lies inside both blocks of rows, its pixels go one at a time. The
+// whole area counts as written, as in WalkPlacedRows.
+template <class T, bool kKeyed, class Mix>
+void MixPlacedArea(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, T key, const Mix& mix) {
+  if (area.Empty()) return;
+  if (TTouchMap* marks = dest.Touches())
+    marks->MarkRect(area.destX, area.destY, area.destX + area.width, area.destY + area.height);
+  const PlacedRows rows(dest, source, area);
+  constexpr size_t kSize = sizeof(T);
+  constexpr int32_t kCount = kLaneCount<T>;
+  const size_t destOffset = static_cast<size_t>(area.destX) * kSize;
+  const size_t sourceOffset = static_cast<size_t>(area.sourceX) * kSize;
+  const int32_t n = area.width;
+  // Only gridded rows of two distinct surfaces have a reach; such rows never
+  // read what the walk has written.
+  if (rows.reach.destEnd == nullptr) {
+    for (int32_t i = 0; i < area.height; ++i)
+      MixRow<T, kKeyed, true>(rows.Dest(area.destY + i) + destOffset, rows.Source(area.sourceY + i) + sourceOffset,
+                              n, key, mix, rows.reach);
+    return;
+  }
+  uint8_t* d = rows.destGrid.Row(area.destY) + destOffset;
+  const uint8_t* s = rows.sourceGrid.Row(area.sourceY) + sourceOffset;
+  const ptrdiff_t destStep = rows.destGrid.Step, sourceStep = rows.sourceGrid.Step;
+  const Lanes<T> keys = Spread<Lanes<T>>(key);
+  if (n >= kCount) {
+    const size_t last = static_cast<size_t>(n - kCount) * kSize;
+    for (int32_t y = 0; y < area.height; ++y, d += destStep, s += sourceStep) {
+      const Lanes<T> lastOut = MixedBlock<T, kKeyed>(LoadLanes<T>(s + last), LoadLanes<T>(d + last), keys, mix);
+      for (size_t i = 0; i < last; i += 16)
+        StoreLanes<T>(d + i, MixedBlock<T, kKeyed>(LoadLanes<T>(s + i), LoadLanes<T>(d + i), keys, mix));
+      StoreLanes<T>(d + last, lastOut);
+    }
+    return;
+  }
+  const Lanes<T> first = FirstLanes<T>(n), lastLanes = LastLanes<T>(n);
+  const size_t before = static_cast<size_t>(kCount - n) * kSize;
+  for (int32_t y = 0; y < area.height; ++y, d += destStep, s += sourceStep) {
+    if (rows.reach.Holds(d, s, 16)) {
+      const Lanes<T> dv = LoadLanes<T>(d);
+      StoreLanes<T>(d, first ? MixedBlock<T, kKeyed>(LoadLanes<T>(s), dv, keys, mix) : dv);
+    } else if (rows.reach.HoldsBefore(d, s, before)) {
+      const Lanes<T> dv = LoadLanes<T>(d - before);
+      StoreLanes<T>(d - before, lastLanes ? MixedBlock<T, kKeyed>(LoadLanes<T>(s - before), dv, keys, mix) : dv);
+    } else {
+      MixRow<T, kKeyed, false>(d, s, n, key, mix);
+    }
   }
 }
 

@@ -84,11 +84,19 @@ inline bool RunsApply(const TBitmap64& dest, const TBitmap64& source) {
 struct Reach {
   const uint8_t* destEnd = nullptr;
   const uint8_t* sourceEnd = nullptr;
+  // The first byte of each block: its lowest row's start.
+  const uint8_t* destBegin = nullptr;
+  const uint8_t* sourceBegin = nullptr;
 
   // Whether `bytes` bytes from d and from s lie inside both blocks.
   bool Holds(const uint8_t* d, const uint8_t* s, size_t bytes) const {
     const auto de = reinterpret_cast<uintptr_t>(destEnd), se = reinterpret_cast<uintptr_t>(sourceEnd);
     return reinterpret_cast<uintptr_t>(d) + bytes <= de && reinterpret_cast<uintptr_t>(s) + bytes <= se;
+  }
+  // Whether the `bytes` bytes before d and before s lie inside both blocks.
+  bool HoldsBefore(const uint8_t* d, const uint8_t* s, size_t bytes) const {
+    const auto db = reinterpret_cast<uintptr_t>(destBegin), sb = reinterpret_cast<uintptr_t>(sourceBegin);
+    return reinterpret_cast<uintptr_t>(d) >= db + bytes && reinterpret_cast<uintptr_t>(s) >= sb + bytes;
   }
 };
 
@@ -100,6 +108,8 @@ inline const uint8_t* GridEnd(const TRowGrid& grid, const TBitmap64& surface) {
   const uint8_t* highest = grid.Step < 0 ? grid.Row(0) : grid.Row(grid.Rows - 1);
   return highest + (rowBytes < step ? rowBytes : step);
 }
+
+inline const uint8_t* GridBegin(const TRowGrid& grid) { return grid.Step < 0 ? grid.Row(grid.Rows - 1) : grid.Row(0); }
 
 // The row addresses of both surfaces over a placed area: taken once from their row
 // grids, so a walk over a small sprite does not pay a virtual call per row; asked
@@ -115,7 +125,8 @@ struct PlacedRows {
       : dest(d), source(s), destGrid(Access::DrawGrid(d)), sourceGrid(s.SourceGrid()) {
     gridded = destGrid.Top != nullptr && sourceGrid.Top != nullptr && area.destY + area.height <= destGrid.Rows &&
               area.sourceY + area.height <= sourceGrid.Rows;
-    if (gridded && RunsApply(d, s)) reach = {GridEnd(destGrid, d), GridEnd(sourceGrid, s)};
+    if (gridded && RunsApply(d, s)) reach = {GridEnd(destGrid, d), GridEnd(sourceGrid, s), GridBegin(destGrid),
+                                             GridBegin(sourceGrid)};
   }
   uint8_t* Dest(int32_t y) const { return gridded ? destGrid.Row(y) : Access::DrawRow(dest, y); }
   const uint8_t* Source(int32_t y) const { return gridded ? sourceGrid.Row(y) : source.SourceRow(y); }
