@@ -44,6 +44,26 @@ void DrawDotObject(TBitmap64& screen) {
   }
 
   TPixelPlotter plotter(screen);
+#if defined(__SSE2__)
+  // x and y of a dot go through one two-lane pass: each lane does what Rotate3D and
+  // the projection do for its coordinate, in the same order, so every dot lands on
+  // the same pixel, for one division instead of two.
+  const double(&m)[9] = RotationMatrix;
+  const __m128d rowX = _mm_set_pd(m[3], m[0]), rowY = _mm_set_pd(m[4], m[1]), rowZ = _mm_set_pd(m[5], m[2]);
+  const __m128d focal = _mm_set1_pd(Focal), centre = _mm_set_pd(DotCentreY, DotCentreX);
+  for (int32_t i = 0; i < DotCount; ++i) {
+    const TPoint3& p = DotPoints[i];
+    const double fx = p.X, fy = p.Y, fz = p.Z;
+    const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(rowX, _mm_set1_pd(fx)), _mm_mul_pd(rowY, _mm_set1_pd(fy))),
+                                  _mm_mul_pd(rowZ, _mm_set1_pd(fz)));
+    const double z = m[6] * fx + m[7] * fy + m[8] * fz;
+    const __m128d projected = _mm_div_pd(_mm_mul_pd(focal, xy), _mm_set1_pd(z + ViewerDistance));
+    int32_t x, y;
+    RoundHalfEven(_mm_add_pd(centre, projected), x, y);
+    const int32_t v = std::clamp(RoundHalfEven(64 - z), 0, MaxBrightness);
+    plotter.Put(x, y, colours[v]);
+  }
+#else
   for (int32_t i = 0; i < DotCount; ++i) {
     const TPoint3& p = DotPoints[i];
     const TRotated r = Rotate3D(p.X, p.Y, p.Z, RotationMatrix);
@@ -52,4 +72,5 @@ void DrawDotObject(TBitmap64& screen) {
     const int32_t v = std::clamp(RoundHalfEven(64 - r.Z), 0, MaxBrightness);
     plotter.Put(RoundHalfEven(DotCentreX + px), RoundHalfEven(DotCentreY + py), colours[v]);
   }
+#endif
 }

@@ -42,11 +42,20 @@ struct TTouchMap {
     return All || ((Row(row)[column >> 6] >> (column & 63)) & 1) != 0;
   }
 
-  // The callers have clipped to the surface: 0 <= x < width, 0 <= y < height.
-  [[gnu::always_inline]] void MarkPixel(int32_t x, int32_t y) {
-    const int32_t c = x >> TouchBlockShift;
-    Bits[static_cast<size_t>(y) * static_cast<size_t>(Words) + static_cast<size_t>(c >> 6)] |= uint64_t{1} << (c & 63);
-  }
+  // Marks single pixels through the bits as they stand: for a marker kept over many
+  // pixels while the map keeps its size.
+  struct PixelMarks {
+    uint64_t* Bits = nullptr;
+    size_t Words = 0;
+    // The callers have clipped to the surface: 0 <= x < width, 0 <= y < height.
+    [[gnu::always_inline]] void Mark(int32_t x, int32_t y) const {
+      const int32_t c = x >> TouchBlockShift;
+      Bits[static_cast<size_t>(y) * Words + static_cast<size_t>(c >> 6)] |= uint64_t{1} << (c & 63);
+    }
+  };
+  PixelMarks Pixels() { return {Bits.data(), static_cast<size_t>(Words)}; }
+
+  [[gnu::always_inline]] void MarkPixel(int32_t x, int32_t y) { Pixels().Mark(x, y); }
   // Pixels x0 to x1 - 1 of rows y0 to y1 - 1; nothing when either range is empty.
   [[gnu::always_inline]] void MarkRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (x0 >= x1 || y0 >= y1) return;

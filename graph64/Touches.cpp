@@ -50,6 +50,7 @@ void TBitmap64::ResizeTouches() {
     map->Reset(Width, Height);
     map->All = true;
   }
+  t.openPixels.assign(static_cast<size_t>(t.openBlocks.Columns) * static_cast<size_t>(t.openBlocks.Rows), 0);
   t.shapeKnown = false;
   t.baseStands = false;
   t.frameOpen = false;

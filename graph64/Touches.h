@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graph64/TouchMap.h"
 #include "graph64/graph64.h"
@@ -35,6 +36,10 @@ struct Touches {
   // Where the cover of `shapeBase` leaves some pixel of a block open, and where
   // it covers some: blocks with only one of the two are cleared or covered whole.
   TTouchMap openBlocks, coveredBlocks;
+  // For each block, Columns a row, which of its pixels the cover leaves open (bit
+  // i: the block's pixel i): the blocks with both kinds are cleared and covered
+  // by these rather than by walking the cover's runs.
+  std::vector<uint32_t> openPixels;
   FrameBase shapeBase;
   bool shapeKnown = false;
 

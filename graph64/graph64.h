@@ -283,7 +283,8 @@ class TPixelPlotter {
     const TRowGrid grid = surface.DrawGrid();
     if (grid.Top == nullptr || grid.Rows != surface.Height) return;
     Grid = grid;
-    Marks = surface.Touches();
+    Width = surface.Width;
+    if (TTouchMap* marks = surface.Touches()) Marks = marks->Pixels();
   }
 
   void Put(int32_t x, int32_t y, uint32_t color) {
@@ -291,18 +292,21 @@ class TPixelPlotter {
       Surface.PutPixel(x, y, color);
       return;
     }
-    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(Surface.Width) ||
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(Width) ||
         static_cast<uint32_t>(y) >= static_cast<uint32_t>(Grid.Rows))
       return;
     const auto value = static_cast<uint16_t>(color);
     std::memcpy(Grid.Row(y) + 2 * static_cast<ptrdiff_t>(x), &value, 2);
-    if (Marks != nullptr) Marks->MarkPixel(x, y);
+    if (Marks.Bits != nullptr) Marks.Mark(x, y);
   }
 
  private:
   TBitmap64& Surface;
+  // Held here rather than read through the surface and its map: the pixel stores
+  // may alias anything, so those would be read again for every pixel.
   TRowGrid Grid;
-  TTouchMap* Marks = nullptr;
+  int32_t Width = 0;
+  TTouchMap::PixelMarks Marks;
 };
 
 class TScreen64 : public TBitmap64 {
