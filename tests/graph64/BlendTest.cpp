@@ -448,7 +448,140 @@ TEST_P(BlendAgainstDefinition, OntoItselfReadsWhatTheWalkHasWritten) {
   }
 }
 
+// --- Small sources: glyphs and sprites at every edge --------------------------------
+
+uint32_t TintedPixel(uint16_t depth, uint32_t s, uint32_t color) {
+  const uint32_t m = HalfMaskOf(depth);
+  const uint32_t c = depth == 32 ? color : color & 0xFFFF;
+  return ((c >> 1) & m) + ((s >> 1) & m);
+}
+
+struct SmallCase {
+  const char* what;
+  std::function<void(TBitmap64& dest, int32_t x, int32_t y, TBitmap64& source)> draw;
+  // The new value of a destination pixel, given the source's key rule.
+  std::function<std::optional<uint32_t>(uint16_t depth, uint32_t s, uint32_t d, const TBitmap64& source)> pixel;
+};
+
+std::optional<uint32_t> UnlessKey(const std::optional<uint32_t>& key, uint32_t s, uint32_t value) {
+  if (key && s == *key) return std::nullopt;
+  return value;
+}
+
+SmallCase BlendCase(const char* what, float ws, float wd) {
+  return {what, [=](TBitmap64& d, int32_t x, int32_t y, TBitmap64& s) { d.DrawBlend(x, y, s, ws, wd); },
+          [=](uint16_t depth, uint32_t s, uint32_t d, const TBitmap64& source) {
+            return UnlessKey(WholeKey(source), s, BlendPixel(depth, s, d, ws, wd));
+          }};
+}
+
+// Each mix the blend family walks a placed area with, at the weights that choose
+// its forms: the added mix at the glyphs' and the stars' weights and at the
+// largest weight the lanes take (1040 / 128) and the first they do not, the
+// summed mix, the weighted mix, per-channel weights, both lenses.
+const std::vector<SmallCase>& SmallCases() {
+  static const std::vector<SmallCase> cases = {
+      BlendCase("DrawBlend (0.5, 1)", 0.5f, 1),
+      BlendCase("DrawBlend (1, 1)", 1, 1),
+      BlendCase("DrawBlend (171 / 128, 1)", 171 / 128.0f, 1),
+      BlendCase("DrawBlend (1040 / 128, 1)", 1040 / 128.0f, 1),
+      BlendCase("DrawBlend (1041 / 128, 1)", 1041 / 128.0f, 1),
+      BlendCase("DrawBlend (0.75, 0.5)", 0.75f, 0.5f),
+      {"DrawAdd (0.25, 2.5, 1040 / 128)",
+       [](TBitmap64& d, int32_t x, int32_t y, TBitmap64& s) { d.DrawAdd(x, y, s, 0.25f, 2.5f, 1040 / 128.0f); },
+       [](uint16_t depth, uint32_t s, uint32_t d, const TBitmap64& source) {
+         return UnlessKey(WholeKey(source), s, AddPixel(depth, s, d, {0.25f, 2.5f, 1040 / 128.0f}));
+       }},
+      {"DrawLens", [](TBitmap64& d, int32_t x, int32_t y, TBitmap64& s) { d.DrawLens(x, y, s); },
+       [](uint16_t depth, uint32_t s, uint32_t d, const TBitmap64& source) {
+         return UnlessKey(LensKey(source), s, LensPixel(depth, s, d));
+       }},
+      {"DrawLens (200, 100, 50)", [](TBitmap64& d, int32_t x, int32_t y, TBitmap64& s) { d.DrawLens(x, y, s, 200, 100, 50); },
+       [](uint16_t depth, uint32_t s, uint32_t, const TBitmap64& source) {
+         return UnlessKey(LensKey(source), s,
+                          TintedPixel(depth, s, const_cast<TBitmap64&>(source).MakeColor(200, 100, 50)));
+       }},
+  };
+  return cases;
+}
+
+TEST_P(BlendAgainstDefinition, SmallSourcesAtEveryEdge) {
+  // Rows narrower than a block take one block that starts with the row, or else
+  // one that ends with it, and go pixel by pixel where neither lies inside both
+  // surfaces' pixels: a source's last row in memory, a destination's first or
+  // last. Wider rows end with a block overlapping the one before. Widths around
+  // one and two blocks, on a memory surface and a screen surface with padded
+  // rows, clipped on every side; the sources themselves must stay as they were.
+  const uint16_t depth = GetParam();
+  std::mt19937 rng(depth + 40);
+  std::unique_ptr<TBitmap64> memory = MakeSurface(21, 13, depth);
+  TScreen64 screen(19, 11, depth);
+  for (TBitmap64* dest : {memory.get(), static_cast<TBitmap64*>(&screen)}) {
+    const Grid destGrid = RandomGrid(dest->Width, dest->Height, ValueMask(depth), rng);
+    const int32_t W = dest->Width, H = dest->Height;
+    for (const int32_t w : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17}) {
+      for (const int32_t h : {1, 2, 9}) {
+        Grid sourceGrid = RandomGrid(w, h, ValueMask(depth), rng);
+        const uint32_t key = sourceGrid.at(w / 2, h / 2);
+        for (int32_t x = 0; x < w; x += 3) sourceGrid.at(x, h - 1) = key;
+        auto source = MakeSurface(w, h, depth);
+        Paint(*source, sourceGrid);
+        source->TransparentColor = key;
+        for (const SmallCase& c : SmallCases()) {
+          for (const bool keyed : {false, true}) {
+            source->Transparent = keyed;
+            for (const int32_t x : {1 - w, -1, 0, (W - w) / 2, W - w, W - 1}) {
+              for (const int32_t y : {1 - h, 0, (H - h) / 2, H - h, H - 1}) {
+                Paint(*dest, destGrid);
+                c.draw(*dest, x, y, *source);
+                const Grid expected = Placed(destGrid, &sourceGrid, x, y, [&](uint32_t s, uint32_t d) {
+                  return c.pixel(depth, s, d, *source);
+                });
+                ASSERT_TRUE(SameGrid(expected, Snapshot(*dest)))
+                    << c.what << ", " << w << " x " << h << " at " << x << "," << y << " onto " << W << " x " << H
+                    << (keyed ? ", keyed" : "");
+              }
+            }
+          }
+        }
+        ASSERT_TRUE(SameGrid(sourceGrid, Snapshot(*source))) << w << " x " << h;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, BlendAgainstDefinition, ::testing::Values<uint16_t>(15, 16, 32));
+
+TEST(DrawAdd, EverySourceValueAtTheWeightsAroundTheLaneLimits) {
+  // The added mix takes 2-byte lanes up to weight 1040, green through the high
+  // half of a product: every 2-byte source value, the top bit included, against
+  // destinations near saturation and not, at weights on both sides of each step.
+  for (const uint16_t depth : {15, 16}) {
+    auto source = MakeSurface(256, 256, depth);
+    Grid sourceGrid(256, 256);
+    for (uint32_t v = 0; v < 65536; ++v) sourceGrid.pixels[v] = v;
+    Paint(*source, sourceGrid);
+    auto dest = MakeSurface(256, 256, depth);
+    std::mt19937 rng(depth);
+    const Grid destGrid = RandomGrid(256, 256, 0xFFFF, rng);
+    const int32_t weights[] = {0, 1, 2, 3, 63, 64, 127, 128, 129, 171, 255, 256, 257, 511, 1023, 1039, 1040, 1041};
+    for (size_t i = 0; i < std::size(weights); ++i) {
+      const float w[3] = {weights[i] / 128.0f, weights[(i + 7) % std::size(weights)] / 128.0f,
+                          weights[(i + 3) % std::size(weights)] / 128.0f};
+      for (const bool uniform : {true, false}) {
+        const float channel[3] = {w[0], uniform ? w[0] : w[1], uniform ? w[0] : w[2]};
+        Paint(*dest, destGrid);
+        dest->DrawAdd(0, 0, *source, channel[0], channel[1], channel[2]);
+        const Grid expected = Placed(destGrid, &sourceGrid, 0, 0, [&](uint32_t s, uint32_t d) {
+          return std::optional<uint32_t>(AddPixel(depth, s, d, channel));
+        });
+        ASSERT_TRUE(SameGrid(expected, Snapshot(*dest)))
+            << "depth " << depth << " weights " << channel[0] * 128 << ", " << channel[1] * 128 << ", "
+            << channel[2] * 128;
+      }
+    }
+  }
+}
 
 TEST(DrawBlend, FarPositionsDrawNothing) {
   auto dest = MakeSurface(6, 4, 15);
