@@ -6,6 +6,10 @@
 
 #include "platform/toolkit/Pixels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace toolkit {
 
 namespace {
@@ -30,6 +34,46 @@ bool ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int n, int& left,
   while (std::memcmp(a + 2 * (r - 1), b + 2 * (r - 1), 2) == 0) --r;
   left = l, right = r;
   return true;
+}
+
+#if defined(__SSE2__)
+// Which of the 16 bytes at a and b differ, one bit each.
+inline unsigned DifferingBytes(const std::uint8_t* a, const std::uint8_t* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+}
+#endif
+
+// ChangedSpan for the short stretches a change hint marks (a block or a few): there
+// a call to the library's compare costs more than the compare, so it is done here,
+// sixteen bytes at a time from each end.
+bool ChangedSpanShort(const std::uint8_t* a, const std::uint8_t* b, int n, int& left, int& right) {
+#if defined(__SSE2__)
+  const int whole = n & ~7;  // pixels in whole 16-byte steps
+  int l = 0;
+  unsigned m = 0;
+  for (; l < whole; l += 8)
+    if ((m = DifferingBytes(a + 2 * l, b + 2 * l)) != 0) break;
+  if (m != 0) {
+    l += __builtin_ctz(m) / 2;
+  } else {
+    while (l < n && std::memcmp(a + 2 * l, b + 2 * l, 2) == 0) ++l;
+    if (l == n) return false;
+  }
+  // Something differs at l: from the right the search ends there at the latest.
+  int r = n;
+  while (r > whole && std::memcmp(a + 2 * (r - 1), b + 2 * (r - 1), 2) == 0) --r;
+  if (r == whole) {
+    for (; r > l; r -= 8)
+      if ((m = DifferingBytes(a + 2 * (r - 8), b + 2 * (r - 8))) != 0) break;
+    r = r - 8 + (31 - __builtin_clz(m)) / 2 + 1;
+  }
+  left = l, right = r;
+  return true;
+#else
+  return ChangedSpan(a, b, n, left, right);
+#endif
 }
 
 // Calls fn(x0, x1) for each stretch of neighbouring blocks the hint marks in row y, as pixel columns
@@ -57,7 +101,7 @@ bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, cons
   left = n, right = 0;
   ForMarkedStretches(hint, y, n, [&](int x0, int x1) {
     int l = 0, r = 0;
-    if (!ChangedSpan(a + 2 * x0, b + 2 * x0, x1 - x0, l, r)) return;
+    if (!ChangedSpanShort(a + 2 * x0, b + 2 * x0, x1 - x0, l, r)) return;
     left = std::min(left, x0 + l);
     right = std::max(right, x0 + r);
   });

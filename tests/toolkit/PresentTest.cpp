@@ -6,12 +6,14 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Frames.h"
 #include "Support.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Pixels.h"
+#include "platform/toolkit/Presenter.h"
 
 using test::Fill;
 using test::Mismatches;
@@ -317,5 +319,51 @@ TEST(FramePresent, AChangeHintCountsOnlyFromTheStateLastShown) {
     EXPECT_EQ(!shown.log.painted.contains(QPoint(200, 100)), c.hintUsed) << c.what;
     const QImage image = Shown(shown.form);
     EXPECT_EQ(image.pixel(200, 100), Rgb555(c.hintUsed ? before : 0x7FFF)) << c.what;
+  }
+}
+
+// Compared only where a hint marks, a frame's changes come out exactly as a comparison of every
+// pixel finds them: changes at either end of a marked stretch, of a sixteen-byte step and of a
+// row whose width is no multiple of eight, and several in one stretch.
+TEST(FramePresent, AHintedComparisonFindsWhatAWholeOneFinds) {
+  struct Case {
+    const char* what;
+    std::vector<QPoint> changes;
+  };
+  const Case cases[] = {
+      {"first pixel of a row", {{0, 3}}},
+      {"last pixel of a step and first of the next", {{7, 4}, {8, 5}}},
+      {"both ends of a block", {{32, 6}, {63, 6}}},
+      {"one pixel in the tail of the row", {{362, 7}}},
+      {"last pixel of the row", {{363, 8}}},
+      {"within the last block, before the tail", {{355, 9}, {356, 9}}},
+      {"far apart in one row", {{3, 10}, {300, 10}, {361, 10}}},
+      {"every pixel of a row", {}},
+  };
+  constexpr int kWidth = 364, kHeight = 16, kShift = 5, kWords = 1;  // 12 blocks, the last 12 pixels
+  for (bool everyBlock : {true, false}) {
+    for (const Case& c : cases) {
+      std::vector<QPoint> changes = c.changes;
+      if (changes.empty())
+        for (int x = 0; x < kWidth; ++x) changes.push_back({x, 11});
+      std::vector<uint64_t> marks(kHeight * kWords, 0);
+      for (const QPoint& p : changes) marks[p.y()] |= everyBlock ? 0xFFF : uint64_t{1} << (p.x() >> kShift);
+      const std::string what = std::string(c.what) + (everyBlock ? ", every block marked" : ", its blocks marked");
+
+      TBitmap frame;
+      Pattern(frame, kWidth, kHeight, 9);
+      toolkit::Presenter hinted, whole;
+      frame.SetChangeHint({nullptr, kShift, kWords, kWidth, kHeight, 1, 2});
+      hinted.Changes(frame, 0, 0);
+      whole.Changes(frame, 0, 0);
+      for (const QPoint& p : changes) SetPixel(frame, p.x(), p.y(), 0x7FFF);
+      frame.SetChangeHint({marks.data(), kShift, kWords, kWidth, kHeight, 2, 3});
+      const QRegion found = hinted.Changes(frame, 0, 0);
+      frame.SetChangeHint({});
+      EXPECT_EQ(found, whole.Changes(frame, 0, 0)) << what;
+      QRegion expected;
+      for (const QPoint& p : changes) expected += QRect(p, QSize(1, 1));
+      EXPECT_EQ(found.boundingRect(), expected.boundingRect()) << what;
+    }
   }
 }
