@@ -58,8 +58,14 @@ void Row555ToXrgbPortable(const std::uint8_t* In, int N, std::uint32_t* Out) {
 void Row555ToXrgbSse2(const std::uint8_t* In, int N, std::uint32_t* Out) {
   const __m128i five = _mm_set1_epi16(31);
   const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
-  int x = 0;
-  for (; x + 8 <= N; x += 8) {
+  if (N < 8) {
+    Row555ToXrgbPortable(In, N, Out);
+    return;
+  }
+  // A row that is no multiple of eight ends with a step over its last eight pixels,
+  // converting some of them twice: a changed band is often a few pixels wide.
+  for (int x = 0;; x += 8) {
+    if (x + 8 > N) x = N - 8;
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 2 * x));
     const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
     const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
@@ -71,8 +77,8 @@ void Row555ToXrgbSse2(const std::uint8_t* In, int N, std::uint32_t* Out) {
     const __m128i high = _mm_or_si128(alpha, r8);                  // alpha, red
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + x), _mm_unpacklo_epi16(low, high));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + x + 4), _mm_unpackhi_epi16(low, high));
+    if (x + 8 == N) return;
   }
-  Row555ToXrgbPortable(In + 2 * x, N - x, Out + x);
 }
 #endif
 
