@@ -53,16 +53,41 @@ void AdvanceStarAngles() {
   StarAngleY += 0.001;
 }
 
+namespace {
+
+// Where a star lands (before the field's centre is added) and its depth after the
+// turn. Where the processor has two-lane vectors x and y go through one pass: each
+// lane does what Rotate3D and the projection do for its coordinate, in the same
+// order, so every star lands on the same pixel, for one division instead of two.
+double ProjectStar(const TPoint3& star, int32_t& x, int32_t& y) {
+  const double(&m)[9] = RotationMatrix;
+#if defined(__SSE2__)
+  const double fx = star.X, fy = star.Y, fz = star.Z;
+  const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(m[3], m[0]), _mm_set1_pd(fx)),
+                                           _mm_mul_pd(_mm_set_pd(m[4], m[1]), _mm_set1_pd(fy))),
+                                _mm_mul_pd(_mm_set_pd(m[5], m[2]), _mm_set1_pd(fz)));
+  const double z = m[6] * fx + m[7] * fy + m[8] * fz;
+  RoundHalfEven(_mm_div_pd(_mm_mul_pd(_mm_set1_pd(Focal), xy), _mm_set1_pd(z + ViewerDistance)), x, y);
+  return z;
+#else
+  const TRotated r = Rotate3D(star.X, star.Y, star.Z, m);
+  x = RoundHalfEven(Focal * r.X / (r.Z + ViewerDistance));
+  y = RoundHalfEven(Focal * r.Y / (r.Z + ViewerDistance));
+  return r.Z;
+#endif
+}
+
+}  // namespace
+
 void DrawStarfield(TBitmap64& screen) {
   ComputeRotationMatrix(StarAngleX, StarAngleY, StarAngleZ);
   for (TPoint3& star : Stars) {
-    const TRotated r = Rotate3D(star.X, star.Y, star.Z, RotationMatrix);
-    const double sx = Focal * r.X / (r.Z + ViewerDistance);
-    const double sy = Focal * r.Y / (r.Z + ViewerDistance);
-    const double weight = std::max((400 - r.Z) / 600, 0.0);
+    int32_t x, y;
+    const double z = ProjectStar(star, x, y);
+    const double weight = std::max((400 - z) / 600, 0.0);
     // The sprite's top-left corner, not its centre, sits on the projected point.
-    const int32_t x = RoundHalfEven(sx) + FieldCentreX;
-    const int32_t y = RoundHalfEven(sy) + FieldCentreY;
+    x += FieldCentreX;
+    y += FieldCentreY;
     // Only the far edges are tested: a star off the left or top is still drawn,
     // and the blit shows whatever part of it lies inside.
     if (x < ScreenWidth && y < ScreenHeight) {
