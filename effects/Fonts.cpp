@@ -1,6 +1,10 @@
 #include "effects/Fonts.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "graph64/AddedSprites.h"
 
 int32_t CharMap[256];
 TGlyphTable SmallFont;
@@ -48,6 +52,9 @@ int BuildGlyphTable(TBitmap64& sheet, TGlyphTable& table) {
 }
 
 void DrawText(TBitmap64& target, const TGlyphTable& font, int32_t x, int32_t y, double weight, const char* text) {
+  // The glyphs go to the target a line's worth at a time, in order.
+  TAddedSprite glyphs[64];
+  size_t count = 0;
   int32_t pen = 0;
   for (const char* p = text; *p != 0; ++p) {
     const int32_t g = CharMap[static_cast<uint8_t>(*p)];
@@ -57,7 +64,11 @@ void DrawText(TBitmap64& target, const TGlyphTable& font, int32_t x, int32_t y, 
     }
     const TGlyph& glyph = font[g];
     // A glyph the sheet did not hold draws nothing and moves the pen by nothing.
-    if (glyph.Surface) target.DrawBlend(x + pen, y, *glyph.Surface, static_cast<float>(weight), 1.0f);
+    if (glyph.Surface) {
+      glyphs[count++] = {x + pen, y, glyph.Surface.get(), static_cast<float>(weight)};
+      if (count == std::size(glyphs)) DrawAddedSprites(target, glyphs, std::exchange(count, 0));
+    }
     pen += glyph.Advance;
   }
+  DrawAddedSprites(target, glyphs, count);
 }

@@ -5,6 +5,7 @@
 
 #include "effects/Random.h"
 #include "effects/Rounding.h"
+#include "graph64/AddedSprites.h"
 
 TPoint3 Stars[StarCount];
 double StarAngleX = 0, StarAngleY = 0, StarAngleZ = 0;
@@ -81,7 +82,9 @@ double ProjectStar(const TPoint3& star, int32_t& x, int32_t& y) {
 
 void DrawStarfield(TBitmap64& screen) {
   ComputeRotationMatrix(StarAngleX, StarAngleY, StarAngleZ);
-  for (TPoint3& star : Stars) {
+  TAddedSprite sprites[StarCount];
+  size_t count = 0;
+  for (const TPoint3& star : Stars) {
     int32_t x, y;
     const double z = ProjectStar(star, x, y);
     const double weight = std::max((400 - z) / 600, 0.0);
@@ -93,10 +96,12 @@ void DrawStarfield(TBitmap64& screen) {
     if (x < ScreenWidth && y < ScreenHeight) {
       const int32_t n = RoundHalfEven(160 * weight);
       const int32_t k = std::clamp(16 - n / 16, 0, 15);
-      if (TBitmap64* sprite = StarSprites[k].get())
-        screen.DrawBlend(x, y, *sprite, static_cast<float>(weight), 1.0f);
+      if (TBitmap64* sprite = StarSprites[k].get()) sprites[count++] = {x, y, sprite, static_cast<float>(weight)};
     }
-    // A star that passes the viewer comes back at the far end on the same line.
+  }
+  DrawAddedSprites(screen, sprites, count);
+  // A star that passes the viewer comes back at the far end on the same line.
+  for (TPoint3& star : Stars) {
     star.Z -= StarStep;
     if (star.Z < -FarEnd) star.Z = FarEnd;
   }

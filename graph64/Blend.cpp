@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "graph64/AddedSprites.h"
 #include "graph64/KeyRuns.h"
 #include "graph64/Lanes.h"
 #include "graph64/PlacedBlit.h"
@@ -454,24 +455,22 @@ void AddPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
   });
 }
 
-// The commonest small blend, every glyph and star of a frame: an unkeyed 2-byte
-// source added at one weight onto a 5-5-5 destination, straight to the area walk.
-// The same mixes as BlendPlacedRows, without its choices. False, having done
-// nothing, for anything else.
-bool AddedUnkeyed555(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& area, int32_t ws) {
+// Whether DrawBlend at source weight ws and destination weight 1.0 takes the
+// commonest small blend, every glyph and star of a frame: an unkeyed 2-byte source
+// added at one weight onto a 5-5-5 destination, straight to the area walk.
+bool AddsUnkeyed555(const TBitmap64& dest, const TBitmap64& source, int32_t ws) {
+  const int32_t w[3] = {ws, ws, ws};
+  return dest.BytesPerPixel == 2 && Is555(dest) && !KeyedByWholeColor<uint16_t>(source) &&
+         AddedLanes<uint16_t, Channels555>(Channels555<int64_t>::kLayout, w);
+}
+
+// Calls walk(mix) with the mix of that blend: the same as BlendPlacedRows chooses.
+template <class Walk>
+void WithAddedMix(int32_t ws, Walk&& walk) {
   using Added = MixesOver<Channels555>;
   const int32_t w[3] = {ws, ws, ws};
-  if (dest.BytesPerPixel != 2 || !Is555(dest) || KeyedByWholeColor<uint16_t>(source) ||
-      !AddedLanes<uint16_t, Channels555>(Channels555<int64_t>::kLayout, w))
-    return false;
-  if (ws == 128) {
-    g64::MixPlacedArea<uint16_t, false>(dest, source, area, 0,
-                                        g64::Mixer<uint16_t, Added::Summed>(Channels555<int64_t>::kLayout, w));
-  } else {
-    g64::MixPlacedArea<uint16_t, false>(dest, source, area, 0,
-                                        g64::Mixer<uint16_t, Added::Added>(Channels555<int64_t>::kLayout, w));
-  }
-  return true;
+  if (ws == 128) walk(g64::Mixer<uint16_t, Added::Summed>(Channels555<int64_t>::kLayout, w));
+  else walk(g64::Mixer<uint16_t, Added::Added>(Channels555<int64_t>::kLayout, w));
 }
 
 }  // namespace
@@ -481,7 +480,10 @@ void TBitmap64::DrawBlend(int32_t X, int32_t Y, TBitmap64& Source, float SourceW
   if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Counts, area)) return;
   const int32_t ws = IntegerWeight(SourceWeight), wd = IntegerWeight(DestWeight);
   if (BitsPerPixel != Source.BitsPerPixel) throw Exception("Can't DrawBlend with diferent color depth");
-  if (wd == 128 && AddedUnkeyed555(*this, Source, area, ws)) return;
+  if (wd == 128 && AddsUnkeyed555(*this, Source, ws)) {
+    WithAddedMix(ws, [&](const auto& mix) { g64::MixPlacedArea<uint16_t, false>(*this, Source, area, 0, mix); });
+    return;
+  }
   switch (BytesPerPixel) {
     case 2: BlendPlacedRows<uint16_t>(*this, Source, area, TwoByteLayout(*this), ws, wd); break;
     case 4: BlendPlacedRows<uint32_t>(*this, Source, area, FourByteLayout(*this), ws, wd); break;
@@ -532,5 +534,48 @@ void TBitmap64::DrawLens(int32_t X, int32_t Y, TBitmap64& Source, uint8_t Red, u
   } else if (BitsPerPixel == 32 && BytesPerPixel == 4) {
     MixPlacedRows<uint32_t, TintedLens>(*this, Source, area, Source.Transparent, Source.TransparentColor, true,
                                         halfMask, (color32 >> 1) & halfMask);
+  }
+}
+
+void DrawAddedSprites(TBitmap64& dest, const TAddedSprite* sprites, size_t count) {
+  // Taken at the first sprite drawn here.
+  TTouchMap* marks = nullptr;
+  TRowGrid grid;
+  const uint8_t *destBegin = nullptr, *destEnd = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    const TAddedSprite& sprite = sprites[i];
+    if (sprite.Source == nullptr) continue;
+    TBitmap64& source = *sprite.Source;
+    g64::PlacedArea area;
+    if (!g64::PlaceSource(dest, source, sprite.X, sprite.Y, g64::EdgeContact::Counts, area)) continue;
+    const int32_t ws = IntegerWeight(sprite.Weight);
+    if (dest.BitsPerPixel != source.BitsPerPixel) throw Exception("Can't DrawBlend with diferent color depth");
+    if (area.Empty()) continue;
+    if (!AddsUnkeyed555(dest, source, ws) || !g64::RunsApply(dest, source)) {
+      dest.DrawBlend(sprite.X, sprite.Y, source, sprite.Weight, 1.0f);
+      continue;
+    }
+    if (destEnd == nullptr) {
+      marks = dest.Touches();
+      grid = g64::Access::DrawGrid(dest);
+      if (grid.Top == nullptr) {
+        dest.DrawBlend(sprite.X, sprite.Y, source, sprite.Weight, 1.0f);
+        continue;
+      }
+      destBegin = g64::GridBegin(grid);
+      destEnd = g64::GridEnd(grid, dest);
+    }
+    const TRowGrid sourceGrid = source.SourceGrid();
+    if (sourceGrid.Top == nullptr || area.destY + area.height > grid.Rows ||
+        area.sourceY + area.height > sourceGrid.Rows) {
+      dest.DrawBlend(sprite.X, sprite.Y, source, sprite.Weight, 1.0f);
+      continue;
+    }
+    if (marks != nullptr) marks->MarkRect(area.destX, area.destY, area.destX + area.width, area.destY + area.height);
+    const g64::GriddedArea rows{grid.Row(area.destY) + static_cast<size_t>(area.destX) * 2, grid.Step,
+                                sourceGrid.Row(area.sourceY) + static_cast<size_t>(area.sourceX) * 2, sourceGrid.Step,
+                                area.width, area.height,
+                                {destEnd, g64::GridEnd(sourceGrid, source), destBegin, g64::GridBegin(sourceGrid)}};
+    WithAddedMix(ws, [&](const auto& mix) { g64::MixGriddedArea<uint16_t, false>(rows, 0, mix); });
   }
 }

@@ -198,42 +198,37 @@ template <class T, bool kKeyed, bool kLanes, class Mix>
   }
 }
 
-// The mix of MixRow with lanes over a whole placed area, for the many small
-// sprites and glyphs of a frame, whose rows are a block or two: what each row
-// needs is settled once for the area. Rows of a block or more end with a block
-// that ends with the row, overlapping the one before where the width is no
-// multiple of a block; it is mixed from the pixels as they were, before the
+// The rows of a placed area in both surfaces: the first row's first pixel and the
+// distance to the next row, and where the blocks of rows begin and end.
+struct GriddedArea {
+  uint8_t* dest;
+  ptrdiff_t destStep;
+  const uint8_t* source;
+  ptrdiff_t sourceStep;
+  int32_t width, height;
+  Reach reach;
+};
+
+// The mix of MixRow with lanes over the rows of two distinct surfaces, for the
+// many small sprites and glyphs of a frame, whose rows are a block or two: what
+// each row needs is settled once for the area. Rows of a block or more end with
+// a block that ends with the row, overlapping the one before where the width is
+// no multiple of a block; it is mixed from the pixels as they were, before the
 // blocks before it are stored, so the pixels both hold get the same value twice.
 // A narrower row is one block that starts with it, or else one that ends with it,
 // the pixels beyond the row on that side written back as they were read; where
-// neither lies inside both blocks of rows, its pixels go one at a time. The
-// whole area counts as written, as in WalkPlacedRows.
+// neither lies inside both blocks of rows, its pixels go one at a time.
 template <class T, bool kKeyed, class Mix>
-void MixPlacedArea(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, T key, const Mix& mix) {
-  if (area.Empty()) return;
-  if (TTouchMap* marks = dest.Touches())
-    marks->MarkRect(area.destX, area.destY, area.destX + area.width, area.destY + area.height);
-  const PlacedRows rows(dest, source, area);
+[[gnu::always_inline]] inline void MixGriddedArea(const GriddedArea& area, T key, const Mix& mix) {
   constexpr size_t kSize = sizeof(T);
   constexpr int32_t kCount = kLaneCount<T>;
-  const size_t destOffset = static_cast<size_t>(area.destX) * kSize;
-  const size_t sourceOffset = static_cast<size_t>(area.sourceX) * kSize;
   const int32_t n = area.width;
-  // Only gridded rows of two distinct surfaces have a reach; such rows never
-  // read what the walk has written.
-  if (rows.reach.destEnd == nullptr) {
-    for (int32_t i = 0; i < area.height; ++i)
-      MixRow<T, kKeyed, true>(rows.Dest(area.destY + i) + destOffset, rows.Source(area.sourceY + i) + sourceOffset,
-                              n, key, mix, rows.reach);
-    return;
-  }
-  uint8_t* d = rows.destGrid.Row(area.destY) + destOffset;
-  const uint8_t* s = rows.sourceGrid.Row(area.sourceY) + sourceOffset;
-  const ptrdiff_t destStep = rows.destGrid.Step, sourceStep = rows.sourceGrid.Step;
+  uint8_t* d = area.dest;
+  const uint8_t* s = area.source;
   const Lanes<T> keys = Spread<Lanes<T>>(key);
   if (n >= kCount) {
     const size_t last = static_cast<size_t>(n - kCount) * kSize;
-    for (int32_t y = 0; y < area.height; ++y, d += destStep, s += sourceStep) {
+    for (int32_t y = 0; y < area.height; ++y, d += area.destStep, s += area.sourceStep) {
       const Lanes<T> lastOut = MixedBlock<T, kKeyed>(LoadLanes<T>(s + last), LoadLanes<T>(d + last), keys, mix);
       for (size_t i = 0; i < last; i += 16)
         StoreLanes<T>(d + i, MixedBlock<T, kKeyed>(LoadLanes<T>(s + i), LoadLanes<T>(d + i), keys, mix));
@@ -243,17 +238,41 @@ void MixPlacedArea(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, T
   }
   const Lanes<T> first = FirstLanes<T>(n), lastLanes = LastLanes<T>(n);
   const size_t before = static_cast<size_t>(kCount - n) * kSize;
-  for (int32_t y = 0; y < area.height; ++y, d += destStep, s += sourceStep) {
-    if (rows.reach.Holds(d, s, 16)) {
+  for (int32_t y = 0; y < area.height; ++y, d += area.destStep, s += area.sourceStep) {
+    if (area.reach.Holds(d, s, 16)) {
       const Lanes<T> dv = LoadLanes<T>(d);
       StoreLanes<T>(d, first ? MixedBlock<T, kKeyed>(LoadLanes<T>(s), dv, keys, mix) : dv);
-    } else if (rows.reach.HoldsBefore(d, s, before)) {
+    } else if (area.reach.HoldsBefore(d, s, before)) {
       const Lanes<T> dv = LoadLanes<T>(d - before);
       StoreLanes<T>(d - before, lastLanes ? MixedBlock<T, kKeyed>(LoadLanes<T>(s - before), dv, keys, mix) : dv);
     } else {
       MixRow<T, kKeyed, false>(d, s, n, key, mix);
     }
   }
+}
+
+// MixRow with lanes over a whole placed area: through MixGriddedArea where the
+// rows are gridded and the surfaces distinct, else row by row. The whole area
+// counts as written, as in WalkPlacedRows.
+template <class T, bool kKeyed, class Mix>
+void MixPlacedArea(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, T key, const Mix& mix) {
+  if (area.Empty()) return;
+  if (TTouchMap* marks = dest.Touches())
+    marks->MarkRect(area.destX, area.destY, area.destX + area.width, area.destY + area.height);
+  const PlacedRows rows(dest, source, area);
+  const size_t destOffset = static_cast<size_t>(area.destX) * sizeof(T);
+  const size_t sourceOffset = static_cast<size_t>(area.sourceX) * sizeof(T);
+  // Only gridded rows of two distinct surfaces have a reach.
+  if (rows.reach.destEnd != nullptr) {
+    MixGriddedArea<T, kKeyed>({rows.destGrid.Row(area.destY) + destOffset, rows.destGrid.Step,
+                               rows.sourceGrid.Row(area.sourceY) + sourceOffset, rows.sourceGrid.Step, area.width,
+                               area.height, rows.reach},
+                              key, mix);
+    return;
+  }
+  for (int32_t i = 0; i < area.height; ++i)
+    MixRow<T, kKeyed, true>(rows.Dest(area.destY + i) + destOffset, rows.Source(area.sourceY + i) + sourceOffset,
+                            area.width, key, mix, rows.reach);
 }
 
 }  // namespace graph64_detail
