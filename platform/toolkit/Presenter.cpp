@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/toolkit/Bands.h"
 #include "platform/toolkit/Pixels.h"
 
 #if defined(__SSE2__)
@@ -76,25 +77,6 @@ bool ChangedSpanShort(const std::uint8_t* a, const std::uint8_t* b, int n, int& 
 #endif
 }
 
-// Calls fn(x0, x1) for each stretch of neighbouring blocks the hint marks in row y, as pixel columns
-// x0 to x1 - 1 of a row n pixels wide, left to right.
-template <class Fn>
-void ForMarkedStretches(const TChangeHint& hint, int y, int n, Fn&& fn) {
-  const std::uint64_t* words = hint.Marks + static_cast<std::size_t>(y) * static_cast<std::size_t>(hint.WordsPerRow);
-  for (int k = 0; k < hint.WordsPerRow; ++k) {
-    for (std::uint64_t w = words[k]; w != 0;) {
-      // Adding the lowest set bit carries through its run of ones.
-      const std::uint64_t carried = w + (w & (~w + 1));
-      const long first = (static_cast<long>(k) << 6) + __builtin_ctzll(w);
-      const long end = (static_cast<long>(k) << 6) + (carried == 0 ? 64 : __builtin_ctzll(carried));
-      w &= carried;
-      const long x0 = first << hint.BlockShift;
-      if (x0 >= n) return;
-      fn(static_cast<int>(x0), static_cast<int>(std::min<long>(end << hint.BlockShift, n)));
-    }
-  }
-}
-
 // ChangedSpan over the stretches of row y that the hint marks, where alone its pixels can differ.
 bool ChangedSpanHinted(const std::uint8_t* a, const std::uint8_t* b, int n, const TChangeHint& hint, int y, int& left,
                        int& right) {
@@ -133,9 +115,7 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   // The drawer's word on what changed holds only from the state these pixels were copied in.
   const TChangeHint& hint = bitmap.ChangeHint();
-  const bool hinted = same && hint.Marks && hint.To != 0 && shownState_ != 0 && hint.From == shownState_ &&
-                      hint.Width == width && hint.Height == height && hint.BlockShift >= 0 && hint.BlockShift < 16 &&
-                      static_cast<long>(hint.WordsPerRow) * 64 << hint.BlockShift >= width;
+  const bool hinted = same && shownState_ != 0 && hint.From == shownState_ && HintFits(hint, width, height);
   shownState_ = hint.To;
   if (!same) {
     shown_.assign(bitmap.Bits(), bitmap.Bits() + bytes);
@@ -146,18 +126,8 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
     return whole;
   }
 
-  // Consecutive changed rows make one band as wide as their changes together, as
-  // long as that sends fewer pixels than a band of its own for the next row would,
-  // counting what each band costs besides its pixels: a frame changes in small
-  // scattered places, and a band over all of them converts and sends mostly
-  // pixels that did not change.
-  constexpr long kBandCost = 64;
   QRegion changed;
-  int bandTop = -1, bandLeft = 0, bandRight = 0;
-  auto closeBand = [&](int end) {
-    if (bandTop >= 0) changed += QRect(x + bandLeft, y + bandTop, bandRight - bandLeft, end - bandTop);
-    bandTop = -1;
-  };
+  BandJoiner bands([&](int left, int top, int w, int h) { changed += QRect(x + left, y + top, w, h); });
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* now = bitmap.ScanLine(row);
     std::uint8_t* before = shown_.data() + (now - bitmap.Bits());
@@ -169,23 +139,13 @@ QRegion Presenter::Changes(const TBitmap& bitmap, int x, int y) {
     }
     if (hinted ? !ChangedSpanHinted(now, before, width, hint, row, left, right)
                : !ChangedSpan(now, before, width, left, right)) {
-      closeBand(row);
+      bands.Unchanged(row);
       continue;
     }
     std::memcpy(before + 2 * left, now + 2 * left, static_cast<std::size_t>(right - left) * 2);
-    if (bandTop >= 0) {
-      const int joinedLeft = left < bandLeft ? left : bandLeft, joinedRight = right > bandRight ? right : bandRight;
-      const long joined = static_cast<long>(joinedRight - joinedLeft) * (row - bandTop + 1);
-      const long apart = static_cast<long>(bandRight - bandLeft) * (row - bandTop) + (right - left) + kBandCost;
-      if (joined <= apart) {
-        bandLeft = joinedLeft, bandRight = joinedRight;
-        continue;
-      }
-      closeBand(row);
-    }
-    bandTop = row, bandLeft = left, bandRight = right;
+    bands.Changed(row, left, right);
   }
-  closeBand(height);
+  bands.Finish(height);
   return changed;
 }
 

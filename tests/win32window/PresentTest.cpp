@@ -2,6 +2,9 @@
 // in every format, with 5- and 6-bit channels widened only (their top bits are the bitmap's).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/toolkit/Bitmap.h"
 #include "platform/toolkit/Pixels.h"
 #include "tests/win32window/Support.h"
@@ -88,6 +91,62 @@ TEST(PresentTest, EraseBackgroundDrawsWithTheFormsHandler) {
   const std::vector<std::uint32_t> shown = ScreenPixels(*form);
   const std::uint32_t rows[3] = {0xFF0000, 0x00FF00, 0x0000FF};
   for (int y = 0; y < 20; ++y) EXPECT_EQ(shown[static_cast<std::size_t>(y * 20 + 9)] & 0xF8F8F8, rows[y % 3] & 0xF8F8F8) << y;
+}
+
+// A drawer's change hint narrows a frame to the rows and columns it marks, but only when it counts
+// from the state the window last showed in full; after any other painting the frame shows whole. The
+// frame changes at (40, 20), in a marked block, and at (90, 30), in an unmarked one: a used hint
+// leaves the second unsent.
+TEST(PresentTest, AChangeHintSendsOnlyWhatItMarksFromTheStateLastShown) {
+  struct Case {
+    const char* what;
+    std::uint64_t from;  // the hint's state; the window showed state 5 last
+    int width;           // the pixels the marks were made for
+    bool repainted;      // the window was painted otherwise in between
+    bool hintUsed;
+  };
+  const Case cases[] = {
+      {"from the state last shown", 5, 100, false, true},
+      {"from another state", 6, 100, false, false},
+      {"made for other pixels", 5, 90, false, false},
+      {"after the window was painted otherwise", 5, 100, true, false},
+  };
+  constexpr int W = 100, H = 40, kShift = 5, kWords = 1;
+  std::vector<std::uint64_t> marks(H * kWords, 0);
+  marks[20] = std::uint64_t{1} << (40 >> kShift);
+  marks[21] = 0b1100;  // a band over two blocks of the next row, from column 64 to 127
+  for (const Case& c : cases) {
+    auto form = ShownForm(W, H);
+    TBitmap frame;
+    frame.SetPixelFormat(TPixelFormat::pf15bit);
+    frame.SetWidth(W);
+    frame.SetHeight(H);
+    FillPattern(frame);
+    frame.SetChangeHint({nullptr, kShift, kWords, W, H, 4, 5});
+    form->Canvas()->Draw(0, 0, &frame);  // state 5, whole
+    if (c.repainted) form->Repaint();    // the form's colour: no handlers
+    auto set = [&](int x, int y, std::uint16_t v) { reinterpret_cast<std::uint16_t*>(frame.ScanLine(y))[x] = v; };
+    set(40, 20, 0x7FFF);
+    set(99, 21, 0x001F);
+    set(90, 30, 0x7C00);
+    frame.SetChangeHint({marks.data(), kShift, kWords, c.width, H, c.from, c.from + 1});
+    form->Canvas()->Draw(0, 0, &frame);
+    frame.SetChangeHint({});
+    const std::vector<std::uint32_t> shown = ScreenPixels(*form);
+    int wrong = 0, unsent = 0;
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const TColor want = PixelColor(frame, x, y);
+        const std::uint32_t rgb = static_cast<std::uint32_t>(GetRValue(want)) << 16 |
+                                  static_cast<std::uint32_t>(GetGValue(want)) << 8 | GetBValue(want);
+        if ((shown[static_cast<std::size_t>(y * W + x)] & 0xF8F8F8) == (rgb & 0xF8F8F8)) continue;
+        if (x == 90 && y == 30) ++unsent;
+        else ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.what;
+    EXPECT_EQ(unsent, c.hintUsed ? 1 : 0) << c.what;
+  }
 }
 
 }  // namespace

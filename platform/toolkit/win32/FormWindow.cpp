@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/Bands.h"
 #include "platform/toolkit/Guard.h"
 
 using namespace toolkit::win32;
@@ -122,6 +123,28 @@ void Blit(HDC dc, int x, int y, const TBitmap& bitmap) {
                     DIB_RGB_COLORS);
 }
 
+// Only the bands of rows and columns the hint marks, straight from the bitmap's rows. A bottom-up
+// bitmap's source rows count from its last row.
+void BlitMarked(HDC dc, int x, int y, const TBitmap& bitmap, const TChangeHint& hint) {
+  DibHeader dib;
+  if (!Describe(bitmap, dib)) return;
+  const int width = bitmap.Width(), height = bitmap.Height();
+  toolkit::BandJoiner bands([&](int left, int top, int w, int h) {
+    SetDIBitsToDevice(dc, x + left, y + top, static_cast<DWORD>(w), static_cast<DWORD>(h), left, height - top - h, 0,
+                      static_cast<UINT>(height), bitmap.Bits(), reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS);
+  });
+  for (int row = 0; row < height; ++row) {
+    int left = width, right = 0;
+    toolkit::ForMarkedStretches(hint, row, width, [&](int x0, int x1) {
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+    });
+    if (right > left) bands.Changed(row, left, right);
+    else bands.Unchanged(row);
+  }
+  bands.Finish(height);
+}
+
 }  // namespace
 
 FormWindow::FormWindow(TForm& form) : form_(form) {
@@ -168,6 +191,8 @@ int FormWindow::ClientHeight() const {
 
 void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   if (paintDc_) {
+    // A paint reaches only what is invalid; the rest may show another frame.
+    shown_ = {};
     Blit(paintDc_, x, y, bitmap);
     return;
   }
@@ -175,7 +200,13 @@ void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   // The window's own DC clips its children (WS_CLIPCHILDREN) and its region.
   HDC dc = GetDC(hwnd_);
   if (!dc) return;
-  Blit(dc, x, y, bitmap);
+  const int width = bitmap.Width(), height = bitmap.Height();
+  const TChangeHint& hint = bitmap.ChangeHint();
+  const bool same = shown_.state != 0 && shown_.bitmap == &bitmap && shown_.generation == bitmap.Generation() &&
+                    shown_.x == x && shown_.y == y && shown_.width == width && shown_.height == height;
+  if (same && hint.From == shown_.state && toolkit::HintFits(hint, width, height)) BlitMarked(dc, x, y, bitmap, hint);
+  else Blit(dc, x, y, bitmap);
+  shown_ = {&bitmap, bitmap.Generation(), x, y, width, height, hint.To};
   ReleaseDC(hwnd_, dc);
   GdiFlush();
 }
@@ -268,6 +299,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       return HitTest(lParam);
     case WM_ERASEBKGND: {
+      shown_ = {};
       HDC dc = reinterpret_cast<HDC>(wParam);
       if (form_.OnEraseBackground) {
         paintDc_ = dc;
@@ -284,6 +316,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_PAINT:
+      shown_ = {};
       Paint();
       return 0;
     case WM_LBUTTONDOWN: Press(mbLeft, wParam, lParam, false); return 0;

@@ -1,7 +1,10 @@
 // Internal: the Windows window behind a TForm. Its window procedure turns messages into the form's events:
 // the hit test (a title-bar answer lets Windows itself move the window), erase-background and paint, pointer
-// and keys, close. Presenting hands the form's bottom-up bitmap to the system as it is.
+// and keys, close. Presenting hands the form's bottom-up bitmap to the system as it is, whole or only
+// where its drawer's change hint marks.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/toolkit/win32/Native.h"
 
@@ -39,6 +42,15 @@ class FormWindow {
 
   TForm& form_;
   NativeHwnd hwnd_ = nullptr;
+  // The frame the window shows in full since it was last painted any other way: the bitmap, where,
+  // its generation and size, and the drawer's state it stood in (0: not known). A frame whose change
+  // hint counts from that state sends only the rows and columns its marks cover.
+  struct Shown {
+    const TBitmap* bitmap = nullptr;
+    std::uint64_t generation = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::uint64_t state = 0;
+  } shown_;
   HDC paintDc_ = nullptr;  // while erasing or painting
   bool tracking_ = false;
   unsigned reported_ = 0;  // buttons whose press reached OnMouseDown
