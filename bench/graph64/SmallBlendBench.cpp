@@ -1,9 +1,10 @@
 // What one small DrawBlend costs on the installer's 368 x 289 15-bit screen, as the
 // menu draws its glyphs (4 to 10 x 10, half strength) and star sprites (1 x 1 to
 // 16 x 16, their weights changing per star): many calls of a few rows each, where
-// what a call does before its first pixel counts as much as the pixels. The screen
+// what a call does before its first pixel counts as much as the pixels; and the
+// stars again through DrawAddedSprites, which does that once for them all. The screen
 // keeps its touch map, as the window's does. ns_per_call is the thread's CPU time
-// per DrawBlend.
+// per sprite drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "graph64/AddedSprites.h"
 #include "graph64/graph64.h"
 
 namespace {
@@ -26,8 +28,8 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A square glow of the given size (black, which adds nothing, towards its corners),
-// or a glyph-like block of strokes.
+// Random pixels, about a third of them black (which adds nothing), as in glyphs
+// and star sprites.
 std::unique_ptr<TBitmap64> Sprite(int32_t width, int32_t height, std::mt19937& rng) {
   auto s = std::make_unique<TBitmap64>(width, height, 15);
   for (int32_t y = 0; y < height; ++y)
@@ -94,7 +96,20 @@ void BM_SmallBlendStars(benchmark::State& state) {
   });
 }
 
+// The same stars in one DrawAddedSprites call, as the starfield draws them.
+void BM_SmallBlendStarsAdded(benchmark::State& state) {
+  Measure(state, [](Scene& s) {
+    TAddedSprite stars[kCallsPerIteration];
+    for (int i = 0; i < kCallsPerIteration; ++i) {
+      const float weight = static_cast<float>(i % 11) / 8.0f;
+      stars[i] = {(i * 37) % kWidth - 8, (i * 53) % kHeight - 8, s.sprites[static_cast<size_t>(i % 16)].get(), weight};
+    }
+    DrawAddedSprites(s.screen, stars, kCallsPerIteration);
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_SmallBlendGlyphs)->UseManualTime();
 BENCHMARK(BM_SmallBlendStars)->UseManualTime();
+BENCHMARK(BM_SmallBlendStarsAdded)->UseManualTime();
