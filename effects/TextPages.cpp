@@ -8,6 +8,7 @@
 #include "effects/Fonts.h"
 #include "effects/Random.h"
 #include "effects/Rounding.h"
+#include "graph64/AddedSprites.h"
 
 uint8_t ScrollText[ScrollTextSize];
 int32_t ScrollLength = 130;
@@ -136,6 +137,8 @@ void RenderPage(TBitmap64& page, int32_t n) {
 
 void DrawScroller(TBitmap64& screen) {
   int32_t pen = ScrollerX - RoundHalfEven(ScrollOffset);
+  TAddedSprite glyphs[ScrollerCharacters];
+  size_t count = 0;
   for (int i = 0; i < ScrollerCharacters; ++i) {
     // The index wraps inside the buffer, so no setting of the scroller can read past it.
     const uint8_t c = ScrollText[(static_cast<uint32_t>(ScrollIndex) + static_cast<uint32_t>(i)) % ScrollTextSize];
@@ -145,12 +148,13 @@ void DrawScroller(TBitmap64& screen) {
       advance = SmallFont[0].Advance;
     } else {
       const TGlyph& glyph = SmallFont[g];
-      if (glyph.Surface) screen.DrawBlend(pen, ScrollerY, *glyph.Surface, ScrollerWeight, 1.0f);
+      if (glyph.Surface) glyphs[count++] = {pen, ScrollerY, glyph.Surface.get(), ScrollerWeight};
       advance = glyph.Advance;
     }
     if (i == 0) FirstAdvance = advance;
     pen += advance;
   }
+  DrawAddedSprites(screen, glyphs, count);
 
   // Each character leaves over exactly its own advance, one pixel per frame.
   ScrollOffset += 1;
