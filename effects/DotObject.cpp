@@ -36,11 +36,16 @@ void DrawDotObject(TBitmap64& screen) {
   ComputeRotationMatrix(0, DotAngle, 0);
 
   // One colour per brightness level instead of one per dot: a blue-tinted white
-  // from (30, 30, 60) to (215, 215, 245).
-  uint32_t colours[MaxBrightness + 1];
-  for (int32_t v = 0; v <= MaxBrightness; ++v) {
-    const auto grey = static_cast<uint8_t>(v + 30);
-    colours[v] = screen.MakeColor(grey, grey, static_cast<uint8_t>(v + 60));
+  // from (30, 30, 60) to (215, 215, 245). They depend on the depth alone (and on the
+  // palette at depth 8), so they are made again only when that changes.
+  static uint32_t colours[MaxBrightness + 1];
+  static uint16_t madeForDepth = 0;
+  if (screen.BitsPerPixel != madeForDepth || screen.BitsPerPixel == 8) {
+    for (int32_t v = 0; v <= MaxBrightness; ++v) {
+      const auto grey = static_cast<uint8_t>(v + 30);
+      colours[v] = screen.MakeColor(grey, grey, static_cast<uint8_t>(v + 60));
+    }
+    madeForDepth = screen.BitsPerPixel;
   }
 
   TPixelPlotter plotter(screen);

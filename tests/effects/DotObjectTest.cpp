@@ -118,3 +118,16 @@ TEST_F(DotObjectTest, PointsOutsideTheSurfaceAreIgnored) {
   DrawDotObject(*screen_);
   EXPECT_EQ(LitCount(*screen_), 0);
 }
+
+// The dots' colours are kept between frames: a screen of another depth gets its own.
+TEST_F(DotObjectTest, EachDepthGetsItsOwnColours) {
+  SetPoints({{0, 0, 0}});
+  for (int depth : {15, 16, 32, 15}) {
+    TBitmap64 screen(368, 289, static_cast<uint16_t>(depth));
+    screen.FillRect(0, 0, 368, 289, 0);
+    DotAngle = -0.01;
+    DrawDotObject(screen);
+    // Brightness 64 - z = 64 for the flat point at the centre.
+    EXPECT_EQ(screen.GetPixel(185, 144), screen.MakeColor(94, 94, 124)) << depth;
+  }
+}
