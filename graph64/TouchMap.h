@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/toolkit/Bitmap.h"
+
 // A block is this many pixels of one row (64 bytes, a cache line, of a 15-bit row),
 // starting at a multiple of it; the last block of a row may be narrower.
 constexpr int32_t TouchBlockShift = 5;
@@ -91,15 +93,10 @@ struct TTouchMap {
   template <class Fn>
   static void ForSpansOfWord(uint64_t w, int32_t k, int32_t width, Fn&& fn) {
     const int32_t base = k << 6;
-    while (w != 0) {
-      // Adding the lowest set bit carries through its run of ones and clears it.
-      const uint64_t carried = w + (w & (~w + 1));
-      const int32_t first = base + __builtin_ctzll(w);
-      const int32_t end = base + (carried == 0 ? 64 : __builtin_ctzll(carried));
-      const int32_t x1 = end << TouchBlockShift;
-      fn(first << TouchBlockShift, x1 < width ? x1 : width);
-      w &= carried;
-    }
+    ForRunsOfMarks(w, [&](int32_t first, int32_t end) {
+      const int32_t x1 = (base + end) << TouchBlockShift;
+      fn((base + first) << TouchBlockShift, x1 < width ? x1 : width);
+    });
   }
 
  private:

@@ -24,16 +24,12 @@ template <class Fn>
 void ForMarkedStretches(const TChangeHint& hint, int y, int n, Fn&& fn) {
   const std::uint64_t* words = hint.Marks + static_cast<std::size_t>(y) * static_cast<std::size_t>(hint.WordsPerRow);
   for (int k = 0; k < hint.WordsPerRow; ++k) {
-    for (std::uint64_t w = words[k]; w != 0;) {
-      // Adding the lowest set bit carries through its run of ones.
-      const std::uint64_t carried = w + (w & (~w + 1));
-      const long first = (static_cast<long>(k) << 6) + __builtin_ctzll(w);
-      const long end = (static_cast<long>(k) << 6) + (carried == 0 ? 64 : __builtin_ctzll(carried));
-      w &= carried;
-      const long x0 = first << hint.BlockShift;
-      if (x0 >= n) return;
-      fn(static_cast<int>(x0), static_cast<int>(std::min<long>(end << hint.BlockShift, n)));
-    }
+    const long base = static_cast<long>(k) << 6;
+    // Marks past the row's last block (a hint is the drawer's word) name no pixels.
+    ForRunsOfMarks(words[k], [&](int first, int end) {
+      const long x0 = (base + first) << hint.BlockShift;
+      if (x0 < n) fn(static_cast<int>(x0), static_cast<int>(std::min<long>((base + end) << hint.BlockShift, n)));
+    });
   }
 }
 

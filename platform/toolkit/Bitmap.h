@@ -49,6 +49,18 @@ struct TChangeHint {
   uint64_t To = 0;
 };
 
+// Calls fn(first, end) for each run of set bits in a word of such marks, bits first to end - 1
+// (neighbouring marked blocks), lowest first.
+template <class Fn>
+inline void ForRunsOfMarks(uint64_t w, Fn&& fn) {
+  while (w != 0) {
+    // Adding the lowest set bit carries through its run of ones and clears it.
+    const uint64_t carried = w + (w & (~w + 1));
+    fn(__builtin_ctzll(w), carried == 0 ? 64 : __builtin_ctzll(carried));
+    w &= carried;
+  }
+}
+
 class TBitmap {
  public:
   TBitmap() = default;
