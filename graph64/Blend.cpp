@@ -387,6 +387,9 @@ bool KeyedByWholeColor(const TBitmap64& source) {
   return source.Transparent && source.TransparentColor <= std::numeric_limits<T>::max();
 }
 
+// What DrawBlend, and a sprite of DrawAddedSprites, raises for a source of another depth.
+constexpr const char* kBlendDepthText = "Can't DrawBlend with diferent color depth";
+
 // A 2-byte destination whose fields are those of 5-5-5.
 bool Is555(const TBitmap64& dest) {
   return dest.RedShift == 10 && dest.GreenShift == 5 && dest.GreenMask == 0x03E0 && dest.BlueMask == 0x001F;
@@ -479,7 +482,7 @@ void TBitmap64::DrawBlend(int32_t X, int32_t Y, TBitmap64& Source, float SourceW
   g64::PlacedArea area;
   if (!g64::PlaceSource(*this, Source, X, Y, g64::EdgeContact::Counts, area)) return;
   const int32_t ws = IntegerWeight(SourceWeight), wd = IntegerWeight(DestWeight);
-  if (BitsPerPixel != Source.BitsPerPixel) throw Exception("Can't DrawBlend with diferent color depth");
+  if (BitsPerPixel != Source.BitsPerPixel) throw Exception(kBlendDepthText);
   if (wd == 128 && AddsUnkeyed555(*this, Source, ws)) {
     WithAddedMix(ws, [&](const auto& mix) { g64::MixPlacedArea<uint16_t, false>(*this, Source, area, 0, mix); });
     return;
@@ -549,7 +552,7 @@ void DrawAddedSprites(TBitmap64& dest, const TAddedSprite* sprites, size_t count
     g64::PlacedArea area;
     if (!g64::PlaceSource(dest, source, sprite.X, sprite.Y, g64::EdgeContact::Counts, area)) continue;
     const int32_t ws = IntegerWeight(sprite.Weight);
-    if (dest.BitsPerPixel != source.BitsPerPixel) throw Exception("Can't DrawBlend with diferent color depth");
+    if (dest.BitsPerPixel != source.BitsPerPixel) throw Exception(kBlendDepthText);
     if (area.Empty()) continue;
     if (!AddsUnkeyed555(dest, source, ws) || !g64::RunsApply(dest, source)) {
       dest.DrawBlend(sprite.X, sprite.Y, source, sprite.Weight, 1.0f);
