@@ -226,12 +226,21 @@ void StepParticles(TBitmap64& screen) {
   TPixelPlotter plotter(screen);
   for (TParticle& p : ParticleList) {
     if (!p.Active) continue;
+    if (p.Settled) {
+      plotter.Put(p.TargetX, p.TargetY, p.Colour);
+      ++arrived;
+      continue;
+    }
     int32_t x, y;
     MoveParticle(p, x, y);
     plotter.Put(x, y, p.Colour);
     // Compared as magnitudes; rounding halves to even is symmetric, so the
     // rounded magnitude is the magnitude of the rounded value.
     if (std::abs(x) == std::abs(p.TargetX) && std::abs(y) == std::abs(p.TargetY)) ++arrived;
+    // A step never carries a particle past its target nor away from it (it moves by
+    // a rounded share of at most the whole distance, and both ends are exact), and
+    // rounding keeps that order: once plotted on its target it stays plotted there.
+    if (x == p.TargetX && y == p.TargetY && p.Speed >= 1) p.Settled = true;
   }
 
   if (RevealedCount >= count && arrived == count) {

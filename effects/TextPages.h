@@ -37,6 +37,9 @@ struct TParticle {
   uint16_t Colour = 0;
   double Speed = 0;
   bool Active = false;
+  // Plotted on its target, to which it only ever draws nearer (a speed of at least
+  // 1): it shows there for good, so its position is no longer stepped.
+  bool Settled = false;
 };
 extern std::vector<TParticle> ParticleList;
 // 368 x 289, depth 15, keyed on 0; created by the main window.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/Random.h"
@@ -227,6 +228,43 @@ TEST_F(TextPagesTest, UnreleasedParticlesNeitherMoveNorShowNorArrive) {
   EXPECT_EQ(LitCount(*screen_), 1);
   EXPECT_EQ(ParticleList[2].X, 150);
   EXPECT_TRUE(AssemblingPage);  // one of three arrived
+}
+
+// A particle stops being stepped once it is plotted on its target; every frame must
+// still plot it where stepping it would. Against the step itself, frame by frame,
+// from starts beside and far from the target, on ties, and at the speeds below 1
+// that overshoot (which must never settle).
+TEST_F(TextPagesTest, ParticlesShowWhereEveryStepWouldPlotThem) {
+  const double speeds[] = {0.3, 0.5, 0.99, 1, 1.5, 2, 10, 17, 29, 1e9};
+  // Start minus target.
+  const std::pair<double, double> offsets[] = {{0, 0},     {0.5, 0.5},    {-0.5, 0.49}, {0.49, -0.3},
+                                               {0.2, -0.15}, {0.3, 0},    {1.5, -2.5},  {7.25, -0.75},
+                                               {-40, 12},  {333.3, 95},   {-600, -140}};
+  int settled = 0;
+  for (const double speed : speeds) {
+    for (size_t i = 0; i < std::size(offsets); ++i) {
+      const int32_t tx = 100 + static_cast<int32_t>(i) * 17, ty = 150 - static_cast<int32_t>(i) * 9;
+      const TParticle start{tx + offsets[i].first, ty + offsets[i].second, tx, ty, 0x7FFF, speed, true};
+      ParticleList.assign(1, start);
+      double x = start.X, y = start.Y;
+      for (int step = 0; step < 250; ++step) {
+        if (x != tx && y != ty) {
+          x = x - (x - tx) / speed;
+          y = y - (y - ty) / speed;
+        }
+        const auto px = static_cast<int32_t>(std::rint(x)), py = static_cast<int32_t>(std::rint(y));
+        RevealedCount = 1;
+        StepParticles(*screen_);
+        if (px >= 0 && py >= 0 && px < screen_->Width && py < screen_->Height) {
+          ASSERT_EQ(screen_->GetPixel(px, py), 0x7FFFu) << "speed " << speed << " start " << i << " step " << step;
+          screen_->PutPixel(px, py, 0);
+        }
+      }
+      settled += ParticleList[0].Settled;
+      ASSERT_EQ(LitCount(*screen_), 0) << "speed " << speed << " start " << i;  // nothing shown elsewhere
+    }
+  }
+  EXPECT_GT(settled, 0);  // the settled path was taken
 }
 
 TEST_F(TextPagesTest, ArrivalComparesRoundedMagnitudes) {
