@@ -56,12 +56,15 @@ void DrawDotObject(TBitmap64& screen) {
   const double(&m)[9] = RotationMatrix;
   const __m128d rowX = _mm_set_pd(m[3], m[0]), rowY = _mm_set_pd(m[4], m[1]), rowZ = _mm_set_pd(m[5], m[2]);
   const __m128d focal = _mm_set1_pd(Focal), centre = _mm_set_pd(DotCentreY, DotCentreX);
-  for (int32_t i = 0; i < DotCount; ++i) {
+  // Read once: the pixel stores may alias any global, which would have them read for every dot.
+  const double m6 = m[6], m7 = m[7], m8 = m[8];
+  const int32_t count = DotCount;
+  for (int32_t i = 0; i < count; ++i) {
     const TPoint3& p = DotPoints[i];
     const double fx = p.X, fy = p.Y, fz = p.Z;
     const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(rowX, _mm_set1_pd(fx)), _mm_mul_pd(rowY, _mm_set1_pd(fy))),
                                   _mm_mul_pd(rowZ, _mm_set1_pd(fz)));
-    const double z = m[6] * fx + m[7] * fy + m[8] * fz;
+    const double z = m6 * fx + m7 * fy + m8 * fz;
     const __m128d projected = _mm_div_pd(_mm_mul_pd(focal, xy), _mm_set1_pd(z + ViewerDistance));
     int32_t x, y;
     RoundHalfEven(_mm_add_pd(centre, projected), x, y);

@@ -52,7 +52,9 @@ struct TTouchMap {
     // The callers have clipped to the surface: 0 <= x < width, 0 <= y < height.
     [[gnu::always_inline]] void Mark(int32_t x, int32_t y) const {
       const int32_t c = x >> TouchBlockShift;
-      Bits[static_cast<size_t>(y) * Words + static_cast<size_t>(c >> 6)] |= uint64_t{1} << (c & 63);
+      // One word a row (surfaces up to 2048 pixels wide) spares the multiply.
+      uint64_t* word = Words == 1 ? Bits + y : Bits + static_cast<size_t>(y) * Words + static_cast<size_t>(c >> 6);
+      *word |= uint64_t{1} << (c & 63);
     }
   };
   PixelMarks Pixels() { return {Bits.data(), static_cast<size_t>(Words)}; }

@@ -246,6 +246,25 @@ void BM_MenuFrameShowingSteady(benchmark::State& state) {
   Measure(state, State::Showing, [](TMenuScene& scene) { ComposeMenuFrame(scene); }, Touches::Kept);
 }
 
+// The parts that mark single pixels, with the touches kept.
+void BM_StarfieldSteady(benchmark::State& state) {
+  Measure(
+      state, State::Assembling,
+      [](TMenuScene& scene) {
+        AdvanceStarAngles();
+        DrawStarfield(scene.Screen);
+      },
+      Touches::Kept);
+}
+
+void BM_DotObjectSteady(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { DrawDotObject(scene.Screen); }, Touches::Kept);
+}
+
+void BM_StepParticlesSteady(benchmark::State& state) {
+  Measure(state, State::Assembling, [](TMenuScene& scene) { StepParticles(scene.Screen); }, Touches::Kept);
+}
+
 // The clear and the artwork of such a frame: what lies between them is drawn untimed.
 void SteadyClearAndArtwork(TMenuScene& scene, Timer& timer) {
   BeginCoveredFrame(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
@@ -295,6 +314,9 @@ BENCHMARK(BM_ClearAndFrameArtwork)->UseManualTime();
 BENCHMARK(BM_PageAtFullWeight)->UseManualTime();
 BENCHMARK(BM_MenuFrameAssemblingSteady)->UseManualTime();
 BENCHMARK(BM_MenuFrameShowingSteady)->UseManualTime();
+BENCHMARK(BM_StarfieldSteady)->UseManualTime();
+BENCHMARK(BM_DotObjectSteady)->UseManualTime();
+BENCHMARK(BM_StepParticlesSteady)->UseManualTime();
 BENCHMARK(BM_ClearAndFrameArtworkSteady)->UseManualTime();
 BENCHMARK(BM_MenuFrameAssemblingCold)->UseManualTime();
 BENCHMARK(BM_MenuFrameAssemblingSteadyCold)->UseManualTime();
