@@ -37,13 +37,21 @@ inline void FillSpan(uint8_t* p, int32_t n, const SpanColour& c) {
   if (n <= 0 || c.bytes == 0) return;
   const size_t size = static_cast<size_t>(n) * c.bytes;
   if (size >= 16) {
-    size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-      std::memcpy(p + i, &c.block, 16);
-      std::memcpy(p + i + 16, &c.block, 16);
+    uint8_t* const end = p + size;
+    uint8_t* q = p;
+    // A store that straddles two cache lines costs about two: past one first store,
+    // a long span is filled at 16-byte boundaries. Those lie a whole number of
+    // pixels on from a pixel-aligned start, so the colour's pattern still fits.
+    if (size >= 32 && reinterpret_cast<uintptr_t>(p) % c.bytes == 0) {
+      std::memcpy(p, &c.block, 16);
+      q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t{15});
     }
-    if (i + 16 <= size) std::memcpy(p + i, &c.block, 16), i += 16;
-    if (i < size) std::memcpy(p + size - 16, &c.block, 16);
+    for (; end - q >= 32; q += 32) {
+      std::memcpy(q, &c.block, 16);
+      std::memcpy(q + 16, &c.block, 16);
+    }
+    if (end - q >= 16) std::memcpy(q, &c.block, 16), q += 16;
+    if (q < end) std::memcpy(end - 16, &c.block, 16);
     return;
   }
   const auto* bytesOf = reinterpret_cast<const uint8_t*>(&c.block);

@@ -376,12 +376,13 @@ TEST(PrimitiveDepths, OpaqueStoresKeepTheDepthsBitsAndTouchNothingElse) {
   }
 }
 
-// Spans are stored in blocks of several sizes, the last block of a long span
-// overlapping the one before: every length and start stores exactly its pixels.
+// Spans are stored in blocks of several sizes, a long span's at 16-byte
+// boundaries after its first, the last block overlapping the one before: every
+// length and start (each offset within 16 bytes) stores exactly its pixels.
 TEST(PrimitiveDepths, SpansOfEveryLengthStoreExactlyTheirPixels) {
-  constexpr int kWidth = 48;
+  constexpr int kWidth = 64;
   for (const auto& d : DepthCases) {
-    for (int from = 0; from < 4; ++from) {
+    for (int from = 0; from < 16; ++from) {
       for (int length = 1; from + length <= kWidth; ++length) {
         auto s = MakeSurface(kWidth, 1, d.depth, 0);
         s->HLine(from, 0, from + length, Colour);
