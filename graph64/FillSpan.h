@@ -42,7 +42,7 @@ inline void FillSpan(uint8_t* p, int32_t n, const SpanColour& c) {
     // A store that straddles two cache lines costs about two: past one first store,
     // a long span is filled at 16-byte boundaries. Those lie a whole number of
     // pixels on from a pixel-aligned start, so the colour's pattern still fits.
-    if (size >= 32 && reinterpret_cast<uintptr_t>(p) % c.bytes == 0) {
+    if (size >= 32 && (reinterpret_cast<uintptr_t>(p) & (c.bytes - 1)) == 0) {  // sizes are powers of two
       std::memcpy(p, &c.block, 16);
       q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t{15});
     }
