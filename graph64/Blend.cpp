@@ -356,14 +356,18 @@ void MixPlacedRows(TBitmap64& dest, TBitmap64& source, const g64::PlacedArea& ar
   const g64::Mixer<T, Op> mix(args...);
   if (keyed && g64::RunsApply(dest, source)) {
     if (const g64::KeyRuns* runs = g64::CurrentKeyRuns(source, false)) {
+      if (lanes) {
+        g64::WalkPlacedRuns(
+            dest, source, area, sizeof(T), *runs,
+            [&](uint8_t* d, const uint8_t* s, int32_t n, int32_t room, const g64::Reach& reach) {
+              return g64::MixKeyedRunOn<T>(d, s, n, room, key, mix, reach);
+            });
+        return;
+      }
       // Inside a run no pixel is the key.
-      auto mixRuns = [&](auto lanesTag) {
-        g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs,
-                            [&](uint8_t* d, const uint8_t* s, int32_t n, const g64::Reach& reach) {
-                              g64::MixRow<T, false, decltype(lanesTag)::value>(d, s, n, key, mix, reach);
-        });
-      };
-      lanes ? mixRuns(std::true_type{}) : mixRuns(std::false_type{});
+      g64::WalkPlacedRuns(dest, source, area, sizeof(T), *runs, [&](uint8_t* d, const uint8_t* s, int32_t n) {
+        g64::MixRow<T, false, false>(d, s, n, key, mix);
+      });
       return;
     }
   }

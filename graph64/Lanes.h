@@ -198,6 +198,38 @@ template <class T, bool kKeyed, bool kLanes, class Mix>
   }
 }
 
+// A run of n pixels that are not the key, mixed in keyed blocks that go on past
+// its end, up to room pixels: whatever else a block holds is key, which the keyed
+// mix leaves, or the runs that follow, which it mixes now. A page of text, runs of
+// a pixel or two a few pixels apart, takes a block for several runs. Returns the
+// pixels settled (n or more); a block that would reach beyond either surface, or
+// a surface drawn onto itself, leaves the rest of the run to MixRow.
+template <class T, class Mix>
+[[gnu::always_inline]] inline int32_t MixKeyedRunOn(uint8_t* d, const uint8_t* s, int32_t n, int32_t room, T key,
+                                                    const Mix& mix, const Reach& reach) {
+  constexpr size_t kSize = sizeof(T);
+  constexpr int32_t kCount = kLaneCount<T>;
+  if (WalkRereadsOwnWrites(d, s, static_cast<size_t>(room) * kSize)) {
+    MixRow<T, false, true>(d, s, n, key, mix, reach);
+    return n;
+  }
+  const Lanes<T> keys = Spread<Lanes<T>>(key);
+  int32_t i = 0;
+  do {
+    const size_t offset = static_cast<size_t>(i) * kSize;
+    if (!reach.Holds(d + offset, s + offset, 16)) {
+      MixRow<T, false, true>(d + offset, s + offset, n - i, key, mix, reach);
+      return n;
+    }
+    const int32_t count = room - i < kCount ? room - i : kCount;
+    const Lanes<T> dv = LoadLanes<T>(d + offset);
+    const Lanes<T> out = MixedBlock<T, true>(LoadLanes<T>(s + offset), dv, keys, mix);
+    StoreLanes<T>(d + offset, count < kCount ? (FirstLanes<T>(count) ? out : dv) : out);
+    i += count;
+  } while (i < n);
+  return i;
+}
+
 // The rows of a placed area in both surfaces: the first row's first pixel and the
 // distance to the next row, and where the blocks of rows begin and end.
 struct GriddedArea {

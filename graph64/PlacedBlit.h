@@ -163,9 +163,15 @@ void WalkPlacedRows(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
 // Calls span(destPixel, sourcePixel, count) for each part of a run of the source
 // that lies in the area, rows top first and runs left to right. Rows without a
 // run are not touched at all; only the runs count as written.
+//
+// A span function that also takes the pixels left to the area's right edge,
+// span(destPixel, sourcePixel, count, room, reach), may settle more than its run
+// (the key pixels after it and the runs that follow, as a keyed mix leaves the
+// key alone) and returns how many pixels it settled: the walk goes on after them.
 template <class Runs, class SpanFn>
 void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, int32_t bytesPerPixel,
                     const Runs& runs, SpanFn&& span) {
+  constexpr bool kSettlesMore = std::is_invocable_v<SpanFn&, uint8_t*, const uint8_t*, int32_t, int32_t, const Reach&>;
   if (area.Empty()) return;
   TTouchMap* const marks = dest.Touches();
   const PlacedRows rows(dest, source, area);
@@ -178,8 +184,9 @@ void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
     if (first == last) continue;
     uint8_t* d = nullptr;
     const uint8_t* s = nullptr;
+    int32_t settled = left;  // source columns before this are done
     for (const auto* run = first; run != last; ++run) {
-      const int32_t begin = run->begin > left ? run->begin : left;
+      int32_t begin = run->begin > left ? run->begin : left;
       const int32_t end = run->end < right ? run->end : right;
       if (begin >= end) continue;
       if (d == nullptr) {
@@ -187,8 +194,15 @@ void WalkPlacedRuns(TBitmap64& dest, TBitmap64& source, const PlacedArea& area, 
         s = rows.Source(y);
       }
       if (marks != nullptr) marks->MarkSpan(area.destY + i, area.destX + begin - left, area.destX + end - left);
-      CallRow(span, d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
-              end - begin, rows.reach);
+      if constexpr (kSettlesMore) {
+        if (end <= settled) continue;
+        if (begin < settled) begin = settled;
+        settled = begin + span(d + static_cast<size_t>(area.destX + begin - left) * size,
+                               s + static_cast<size_t>(begin) * size, end - begin, right - begin, rows.reach);
+      } else {
+        CallRow(span, d + static_cast<size_t>(area.destX + begin - left) * size, s + static_cast<size_t>(begin) * size,
+                end - begin, rows.reach);
+      }
     }
   }
 }

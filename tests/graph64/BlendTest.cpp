@@ -393,27 +393,42 @@ TEST_P(BlendAgainstDefinition, RandomRowsAndWeights) {
 
 TEST_P(BlendAgainstDefinition, SpriteAtEveryPosition) {
   // A 16 x 16 sprite around a 20 x 18 destination, and a screen surface whose
-  // rows are padded (7 pixels of 2 bytes).
+  // rows are padded (7 pixels of 2 bytes). The sprite is dense (one key value
+  // among random ones) or sparse like a page of text (runs of a pixel or a few,
+  // mostly fewer than a block apart, mixed several to a block), added or faded.
   const uint16_t depth = GetParam();
   std::mt19937 rng(depth);
-  auto sprite = MakeSurface(16, 16, depth);
-  const Grid spriteGrid = RandomGrid(16, 16, ValueMask(depth), rng);
-  Paint(*sprite, spriteGrid);
-  sprite->Transparent = true;
-  sprite->TransparentColor = spriteGrid.at(3, 3);
-  std::unique_ptr<TBitmap64> memory = MakeSurface(20, 18, depth);
-  TScreen64 screen(7, 5, depth);
-  for (TBitmap64* dest : {memory.get(), static_cast<TBitmap64*>(&screen)}) {
-    const Grid destGrid = RandomGrid(dest->Width, dest->Height, ValueMask(depth), rng);
-    for (int32_t y = -18; y <= dest->Height + 1; ++y) {
-      for (int32_t x = -18; x <= dest->Width + 1; ++x) {
-        Paint(*dest, destGrid);
-        dest->DrawBlend(x, y, *sprite, 0.75f, 1);
-        const Grid expected = Placed(destGrid, &spriteGrid, x, y, [&](uint32_t s, uint32_t d) -> std::optional<uint32_t> {
-          if (s == sprite->TransparentColor) return std::nullopt;
-          return BlendPixel(depth, s, d, 0.75f, 1);
-        });
-        ASSERT_TRUE(SameGrid(expected, Snapshot(*dest))) << "at " << x << "," << y << " onto " << dest->Width;
+  for (const bool sparse : {false, true}) {
+    auto sprite = MakeSurface(16, 16, depth);
+    Grid spriteGrid = RandomGrid(16, 16, ValueMask(depth), rng);
+    const uint32_t key = spriteGrid.at(3, 3);
+    if (sparse) {
+      for (uint32_t& p : spriteGrid.pixels)
+        if (rng() % 3 != 0) p = key;
+    }
+    Paint(*sprite, spriteGrid);
+    sprite->Transparent = true;
+    sprite->TransparentColor = key;
+    PrepareKeyRuns(*sprite);
+    std::unique_ptr<TBitmap64> memory = MakeSurface(20, 18, depth);
+    TScreen64 screen(7, 5, depth);
+    for (const WeightCase w : {WeightCase{0.75f, 1}, WeightCase{0.5f, 0.5f}}) {
+      for (TBitmap64* dest : {memory.get(), static_cast<TBitmap64*>(&screen)}) {
+        const Grid destGrid = RandomGrid(dest->Width, dest->Height, ValueMask(depth), rng);
+        for (int32_t y = -18; y <= dest->Height + 1; ++y) {
+          for (int32_t x = -18; x <= dest->Width + 1; ++x) {
+            Paint(*dest, destGrid);
+            dest->DrawBlend(x, y, *sprite, w.source, w.dest);
+            const Grid expected =
+                Placed(destGrid, &spriteGrid, x, y, [&](uint32_t s, uint32_t d) -> std::optional<uint32_t> {
+                  if (s == key) return std::nullopt;
+                  return BlendPixel(depth, s, d, w.source, w.dest);
+                });
+            ASSERT_TRUE(SameGrid(expected, Snapshot(*dest)))
+                << "at " << x << "," << y << " onto " << dest->Width << (sparse ? " sparse" : " dense") << " weights "
+                << w.source << ", " << w.dest;
+          }
+        }
       }
     }
   }
