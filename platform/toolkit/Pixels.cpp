@@ -54,9 +54,14 @@ void Row555ToXrgbPortable(const std::uint8_t* In, int N, std::uint32_t* Out) {
 
 #if defined(__SSE2__)
 // Eight pixels at a time: each channel widened in 16-bit lanes, then blue with
-// green and red with the opaque alpha interleaved into 32-bit pixels.
+// green and red with the opaque alpha interleaved into 32-bit pixels. Widening is
+// a multiply: v << 3 | v >> 2 is v * 33 >> 2 (the two parts share no bit), and a
+// channel left in place at bit k is widened by the high half of its product with
+// 33 << (14 - k), with no shift to take it out first.
 void Row555ToXrgbSse2(const std::uint8_t* In, int N, std::uint32_t* Out) {
   const __m128i five = _mm_set1_epi16(31);
+  const __m128i greenBits = _mm_set1_epi16(31 << 5), redBits = _mm_set1_epi16(31 << 10);
+  const __m128i times33 = _mm_set1_epi16(33), greenScale = _mm_set1_epi16(33 << 9), redScale = _mm_set1_epi16(33 << 4);
   const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
   if (N < 8) {
     Row555ToXrgbPortable(In, N, Out);
@@ -67,12 +72,9 @@ void Row555ToXrgbSse2(const std::uint8_t* In, int N, std::uint32_t* Out) {
   for (int x = 0;; x += 8) {
     if (x + 8 > N) x = N - 8;
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 2 * x));
-    const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
-    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
-    const __m128i b = _mm_and_si128(p, five);
-    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-    const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i r8 = _mm_mulhi_epu16(_mm_and_si128(p, redBits), redScale);
+    const __m128i g8 = _mm_mulhi_epu16(_mm_and_si128(p, greenBits), greenScale);
+    const __m128i b8 = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, five), times33), 2);
     const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);  // green, blue
     const __m128i high = _mm_or_si128(alpha, r8);                  // alpha, red
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + x), _mm_unpacklo_epi16(low, high));
