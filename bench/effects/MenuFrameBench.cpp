@@ -30,19 +30,7 @@
 #include "effects/Starfield.h"
 #include "effects/TextPages.h"
 #include "tests/effects/MenuFrame.h"
-
-namespace {
-std::atomic<long> Allocations{0};
-}  // namespace
-
-// Kept out of line so that no caller sees the malloc inside and pairs it with a delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -69,7 +57,7 @@ struct Snapshot {
     particles = ParticleList;
     std::copy(std::begin(Stars), std::end(Stars), stars.begin());
     starAngles[0] = StarAngleX, starAngles[1] = StarAngleY, starAngles[2] = StarAngleZ;
-    dotAngle = DotAngle, scrollOffset = ScrollOffset, pageOpacity = PageOpacity, hoverPhase = scene.HoverPhase;
+    dotAngle = DotAngle, scrollOffset = ScrollOffset, pageOpacity = PageOpacity, hoverPhase = scene.Frame.HoverPhase;
     scrollIndex = ScrollIndex, firstAdvance = FirstAdvance, pageIndex = PageIndex, revealed = RevealedCount;
     holdFrames = HoldFrames, assembling = AssemblingPage, showing = ShowingPage, holding = HoldingPage;
   }
@@ -78,7 +66,7 @@ struct Snapshot {
     std::copy(particles.begin(), particles.end(), ParticleList.begin());
     std::copy(stars.begin(), stars.end(), std::begin(Stars));
     StarAngleX = starAngles[0], StarAngleY = starAngles[1], StarAngleZ = starAngles[2];
-    DotAngle = dotAngle, ScrollOffset = scrollOffset, PageOpacity = pageOpacity, scene.HoverPhase = hoverPhase;
+    DotAngle = dotAngle, ScrollOffset = scrollOffset, PageOpacity = pageOpacity, scene.Frame.HoverPhase = hoverPhase;
     ScrollIndex = scrollIndex, FirstAdvance = firstAdvance, PageIndex = pageIndex, RevealedCount = revealed;
     HoldFrames = holdFrames, AssemblingPage = assembling, ShowingPage = showing, HoldingPage = holding;
   }
@@ -107,8 +95,8 @@ struct Bench {
     LoadMenuScene(scene, 1);
     scene.Screen.TrackTouches(touches == Touches::Kept);
     // Pointer on "install": the word pulses and its hint is drawn.
-    scene.PointerX = 220;
-    scene.PointerY = 20;
+    scene.Frame.PointerX = 220;
+    scene.Frame.PointerY = 20;
     // Page 0 is the larger one; run until all its particles are out, or until it stands.
     for (int frame = 0; frame < 5000; ++frame) {
       if (state == State::Assembling && RevealedCount >= static_cast<int32_t>(ParticleList.size())) break;
@@ -164,13 +152,13 @@ void Measure(benchmark::State& state, State which, Part part, Touches touches = 
       bench.scene.Screen.ChangesShown();
     }
     if (caches == Caches::Cold) EvictCaches();
-    const long before = Allocations.load(std::memory_order_relaxed);
+    const long before = alloc_count::Allocations();
     Timer timer;
     timer.Start();
     if constexpr (std::is_invocable_v<Part, TMenuScene&, Timer&>) part(bench.scene, timer);
     else part(bench.scene);
     timer.Stop();
-    allocations += Allocations.load(std::memory_order_relaxed) - before;
+    allocations += alloc_count::Allocations() - before;
     if (TTouchMap* marks = bench.scene.Screen.Touches()) {
       touched += Share(*marks);
       changed += Share(bench.scene.Screen.ChangedBlocks());
@@ -269,7 +257,7 @@ void BM_StepParticlesSteady(benchmark::State& state) {
 void SteadyClearAndArtwork(TMenuScene& scene, Timer& timer) {
   BeginCoveredFrame(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
   timer.Stop();
-  DrawMenuUnderArtwork(scene);
+  DrawSceneUnderArtwork(scene.Frame);
   timer.Start();
   DrawFrameCover(scene.Screen, 0, 0, *scene.FrameOverlay);
 }

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "WindowFixture.h"
+#include "app/Frame.h"
 #include "assets/Content.h"
 #include "effects/Fonts.h"
 #include "effects/DotObject.h"
@@ -24,25 +25,9 @@ namespace {
 
 constexpr uint32_t KeyRed = 0x7C00;
 
-struct Word {
-  const char* text;  // null: the music word
-  int x, y;
-  int left, top, right, bottom;
-  const char* hint;
-};
-
-const Word MenuWords[] = {
-    {"install", 210, 19, 200, 16, 260, 26, "click here to begin installation."},
-    {nullptr, 270, 19, 261, 16, 312, 26, "click here to toggle music on/off."},
-    {"quit", 320, 19, 313, 16, 353, 26, "click here to quit the installer."},
-};
-const Word FolderWords[] = {
-    {"back", 210, 19, 200, 16, 260, 26, "click here to go back to previous screen."},
-    {nullptr, 270, 19, 261, 16, 312, 26, "click here to toggle music on/off."},
-    {"quit", 320, 19, 313, 16, 353, 26, "click here to quit the installer."},
-    {"install", 242, 72, 240, 71, 292, 79, "click here to begin installation."},
-    {"new folder", 242, 92, 240, 90, 320, 100, "click here create a new folder."},
-};
+// The window's own tables of words: the expectation below is what drawing them must look like.
+const std::span<const TMenuWord> MenuWords = ScreenWords(MenuScreen);
+const std::span<const TMenuWord> FolderWords = ScreenWords(FolderScreen);
 
 int TextWidth(const char* text) {
   int pen = 0;
@@ -54,13 +39,13 @@ int TextWidth(const char* text) {
 }
 
 // The words of a screen as they should be drawn for a pointer at (px, py) and hover phase h.
-void ExpectedWords(TBitmap64& e, std::span<const Word> words, int px, int py, double h, bool musicOff) {
+void ExpectedWords(TBitmap64& e, std::span<const TMenuWord> words, int px, int py, double h, bool musicOff) {
   const double w = (std::sin(10 * h) + 8) / 10;
-  for (const Word& word : words) {
-    const char* text = word.text ? word.text : (musicOff ? "music" : "shhh!");
-    const bool over = px >= word.left && px <= word.right && py >= word.top && py <= word.bottom;
-    DrawText(e, SmallFont, word.x, word.y, over ? w : 0.5, text);
-    if (over) DrawText(e, SmallFont, 10, 253, 0.4, word.hint);
+  for (const TMenuWord& word : words) {
+    const char* text = word.Text ? word.Text : (musicOff ? "music" : "shhh!");
+    const bool over = px >= word.Hot.Left && px <= word.Hot.Right && py >= word.Hot.Top && py <= word.Hot.Bottom;
+    DrawText(e, SmallFont, word.X, word.Y, over ? w : 0.5, text);
+    if (over) DrawText(e, SmallFont, 10, 253, 0.4, word.Hint);
   }
 }
 
@@ -96,14 +81,14 @@ TEST_F(Frames, DrawMenuWordsWeighsTheWordUnderThePointerAndShowsItsHint) {
   const double phases[] = {0.0, 0.157, 0.471, 1.234};
   struct Screen {
     int state;
-    std::span<const Word> words;
+    std::span<const TMenuWord> words;
   } screens[] = {{MenuScreen, MenuWords}, {FolderScreen, FolderWords}};
   for (const Screen& s : screens) {
     ScreenState = s.state;
     std::vector<std::pair<int, int>> pointers = {{-10, -10}, {0, 0}, {150, 150}};
-    for (const Word& w : s.words) {
-      pointers.emplace_back((w.left + w.right) / 2, (w.top + w.bottom) / 2);
-      pointers.emplace_back(w.right, w.bottom);
+    for (const TMenuWord& w : s.words) {
+      pointers.emplace_back((w.Hot.Left + w.Hot.Right) / 2, (w.Hot.Top + w.Hot.Bottom) / 2);
+      pointers.emplace_back(w.Hot.Right, w.Hot.Bottom);
     }
     for (bool musicOff : {false, true})
       for (double h : phases)

@@ -27,16 +27,16 @@ Frames ComposeFrames(bool keepTouches) {
   scene.Screen.TrackTouches(keepTouches);
   Frames run;
   for (int frame = 0; frame < 700; ++frame) {
-    if (frame == 50) scene.PointerX = 220, scene.PointerY = 20;   // on "install": its hint
-    if (frame == 90) scene.PointerX = 100, scene.PointerY = 10;   // the title tab lights
-    if (frame == 130) scene.PointerX = 300, scene.PointerY = 200;
-    if (frame == 200) scene.FolderScreen = true;
-    if (frame == 230) scene.PointerX = 250, scene.PointerY = 95;  // "new folder"'s hint
-    if (frame == 260) scene.FolderScreen = false;
-    if (frame == 400) scene.MusicOff = true;                      // another word in the same place
+    if (frame == 50) scene.Frame.PointerX = 220, scene.Frame.PointerY = 20;   // on "install": its hint
+    if (frame == 90) scene.Frame.PointerX = 100, scene.Frame.PointerY = 10;   // the title tab lights
+    if (frame == 130) scene.Frame.PointerX = 300, scene.Frame.PointerY = 200;
+    if (frame == 200) scene.Frame.State = FolderScreen;
+    if (frame == 230) scene.Frame.PointerX = 250, scene.Frame.PointerY = 95;  // "new folder"'s hint
+    if (frame == 260) scene.Frame.State = MenuScreen;
+    if (frame == 400) scene.Frame.MusicOff = true;                      // another word in the same place
 
     BeginCoveredFrame(scene.Screen, 0, 0, *scene.FrameOverlay, scene.Screen.MakeColor(0, 0, 40));
-    DrawMenuUnderArtwork(scene);
+    DrawSceneUnderArtwork(scene.Frame);
     if (frame >= 300 && frame < 320) {
       // A sprite sliding across the artwork's edges, under it.
       scene.Screen.DrawBlend(frame - 310, 130, *StarSprites[0], 1.0f, 1.0f);

@@ -21,33 +21,6 @@ namespace {
 
 constexpr uint32_t PureRed15 = 0x7C00;
 
-struct Rect {
-  int32_t Left, Top, Right, Bottom;  // inclusive
-  bool Contains(int32_t x, int32_t y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
-};
-
-struct MenuWord {
-  const char* Text;  // null: the music word
-  int32_t X, Y;
-  Rect Hot;
-  const char* Hint;
-};
-
-constexpr MenuWord MenuWords[] = {
-    {"install", 210, 19, {200, 16, 260, 26}, "click here to begin installation."},
-    {nullptr, 270, 19, {261, 16, 312, 26}, "click here to toggle music on/off."},
-    {"quit", 320, 19, {313, 16, 353, 26}, "click here to quit the installer."},
-};
-constexpr MenuWord FolderWords[] = {
-    {"back", 210, 19, {200, 16, 260, 26}, "click here to go back to previous screen."},
-    {nullptr, 270, 19, {261, 16, 312, 26}, "click here to toggle music on/off."},
-    {"quit", 320, 19, {313, 16, 353, 26}, "click here to quit the installer."},
-    {"install", 242, 72, {240, 71, 292, 79}, "click here to begin installation."},
-    {"new folder", 242, 92, {240, 90, 320, 100}, "click here create a new folder."},
-};
-constexpr Rect DragZoneA{0, 0, 199, 25};
-constexpr Rect DragZoneB{200, 0, 360, 16};
-
 std::vector<uint8_t> ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   if (!in) throw EInOutError("Cannot open " + name);
@@ -120,60 +93,12 @@ void LoadMenuScene(TMenuScene& scene, uint64_t seed) {
   scene.Page->Transparent = true;
   PageSurface = scene.Page.get();
 
-  scene.PointerX = scene.PointerY = 0;
-  scene.HoverPhase = 0;
-  scene.MusicOff = false;
-  scene.FolderScreen = false;
+  scene.Frame = {&scene.Screen, scene.FrameOverlay.get(), MenuScreen, 0, 0, false, 0};
   scene.Screen.Clear(0);
   scene.Screen.TrackTouches(true);
 
   SeedRandom(seed);
   StartTextPage(PageIndex);
-}
-
-void ComposeMenuFrame(TMenuScene& scene) {
-  TScreen64& screen = scene.Screen;
-  // The frame artwork is drawn over everything at the end: only its open areas need clearing.
-  BeginCoveredFrame(screen, 0, 0, *scene.FrameOverlay, screen.MakeColor(0, 0, 40));
-  DrawMenuUnderArtwork(scene);
-  DrawFrameCover(screen, 0, 0, *scene.FrameOverlay);
-  DrawText(screen, SmallFont, 15, 9, 1.0, "quorl installer");
-}
-
-void DrawMenuUnderArtwork(TMenuScene& scene) {
-  TScreen64& screen = scene.Screen;
-  const uint32_t background = screen.MakeColor(0, 0, 40);
-  scene.HoverPhase += 0.01;
-
-  if (!scene.FolderScreen) {
-    AdvanceStarAngles();
-    DrawStarfield(screen);
-    DrawDotObject(screen);
-  }
-  screen.FillRect(0, 266, Width, Height, background);
-  DrawScroller(screen);
-  if (!scene.FolderScreen) {
-    if (AssemblingPage) StepParticles(screen);
-    if (ShowingPage) FadeTextPage(screen);
-    TickPageClock();
-  }
-
-  const double hover = std::clamp((std::sin(10 * scene.HoverPhase) + 8) / 10, 0.0, 1.0);
-  const std::span<const MenuWord> words = scene.FolderScreen ? std::span<const MenuWord>(FolderWords)
-                                                             : std::span<const MenuWord>(MenuWords);
-  for (const MenuWord& word : words) {
-    const char* text = word.Text ? word.Text : (scene.MusicOff ? "music" : "shhh!");
-    if (word.Hot.Contains(scene.PointerX, scene.PointerY)) {
-      DrawText(screen, SmallFont, word.X, word.Y, hover, text);
-      DrawText(screen, SmallFont, 10, 253, 0.4, word.Hint);
-    } else {
-      DrawText(screen, SmallFont, word.X, word.Y, 0.5, text);
-    }
-  }
-  if (scene.FolderScreen) DrawText(screen, SmallFont, 32, 52, 0.5, "install to:");
-  const bool inDragZone = DragZoneA.Contains(scene.PointerX, scene.PointerY) ||
-                          DragZoneB.Contains(scene.PointerX, scene.PointerY);
-  screen.FillRect(0, 0, 178, 24, inDragZone ? screen.MakeColor(70, 80, 120) : background);
 }
 
 uint64_t HashPixels(TBitmap64& surface) {

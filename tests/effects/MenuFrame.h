@@ -1,28 +1,25 @@
-// A menu frame composed the way the main window composes it, step for step, from
-// the build's own artwork, fonts and texts, but without a window: for the frame
-// test and the frame benchmark.
+// The window's own frame, composed from the build's own artwork, fonts and texts
+// without a window: for the frame tests and the frame benchmark.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/Frame.h"
 #include "graph64/graph64.h"
 
 namespace menu_frame {
 
-constexpr int32_t Width = 368;
-constexpr int32_t Height = 289;
+constexpr int32_t Width = ScreenWidth;
+constexpr int32_t Height = ScreenHeight;
 
+// The surfaces a window would own, and the scene the window's frame is composed from.
 struct TMenuScene {
   TScreen64 Screen{Width, Height, 15};
   std::unique_ptr<TBitmap64> FrameOverlay;
   std::unique_ptr<TBitmap64> Page;
-  int32_t PointerX = 0;
-  int32_t PointerY = 0;
-  double HoverPhase = 0;
-  bool MusicOff = false;
-  bool FolderScreen = false;  // the folder screen's content under the artwork instead of the menu's
+  TFrameScene Frame;
 };
 
 // The folder the build generates its assets into.
@@ -34,13 +31,10 @@ std::string AssetFolder();
 // speeds from the generator seeded with seed. Starts text page 0.
 void LoadMenuScene(TMenuScene& scene, uint64_t seed);
 
-// One composed menu frame in Screen: the open areas cleared, what lies under the
-// artwork, the artwork, the title. Screen tracks touches from LoadMenuScene on, as
-// the window's does, so a frame after another clears and redraws only what changed.
-void ComposeMenuFrame(TMenuScene& scene);
-// The part of a menu frame between the clear and the artwork: the effects, the
-// words and the title tab; on the folder screen its scroller, words and title tab.
-void DrawMenuUnderArtwork(TMenuScene& scene);
+// One frame composed by the window's own function. Screen tracks touches from
+// LoadMenuScene on, as the window's does, so a frame after another clears and
+// redraws only what changed.
+inline void ComposeMenuFrame(TMenuScene& scene) { ComposeScene(scene.Frame); }
 
 // FNV-1a over the pixel values, top row first.
 uint64_t HashPixels(TBitmap64& surface);
