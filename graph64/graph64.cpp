@@ -264,7 +264,8 @@ uint32_t TBitmap64::GetPixel(int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
   const int32_t bytes = AddressedBytes(BitsPerPixel);
   if (bytes == 0) return 0;
-  const uint8_t* p = DrawRow(y) + static_cast<ptrdiff_t>(bytes) * x;
+  // A read: the key-run and covered-frame caches that hang on Generation stay valid.
+  const uint8_t* p = SourceRow(y) + static_cast<ptrdiff_t>(bytes) * x;
   switch (BytesPerPixel) {
     case 1: return *p;
     case 2: {

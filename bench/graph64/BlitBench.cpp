@@ -119,6 +119,32 @@ void BM_DrawKeyed(benchmark::State& state) {
       CopyScreen);
 }
 
+// A keyed draw of artwork whose pixels were just read: a read is no change, so the artwork's
+// key runs made for the last draw still serve.
+void BM_DrawKeyedAfterReads(benchmark::State& state) {
+  Measure(
+      state, kScreenBytes,
+      [](Scene& s) {
+        s.picture.Transparent = true;
+        benchmark::DoNotOptimize(s.picture.GetPixel(kWidth / 2, kHeight / 2));
+        s.screen.Draw(0, 0, s.picture);
+      },
+      CopyScreen);
+}
+
+// Every pixel of the screen read one by one, as a test's frame hash does.
+void BM_GetPixelScreen(benchmark::State& state) {
+  Measure(
+      state, kScreenBytes,
+      [](Scene& s) {
+        uint32_t sum = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+          for (int32_t x = 0; x < kWidth; ++x) sum += s.screen.GetPixel(x, y);
+        benchmark::DoNotOptimize(sum);
+      },
+      CopyScreen);
+}
+
 // The whole-screen page: additive at half strength (DestWeight 1.0, the fast path),
 // fully additive, and a cross-fade that takes the general weighted path.
 void BM_DrawBlendScreen(benchmark::State& state) {
@@ -154,6 +180,8 @@ void BM_DrawBlendSprite(benchmark::State& state) {
 BENCHMARK(BM_FillRect)->UseManualTime();
 BENCHMARK(BM_Draw)->UseManualTime();
 BENCHMARK(BM_DrawKeyed)->UseManualTime();
+BENCHMARK(BM_DrawKeyedAfterReads)->UseManualTime();
+BENCHMARK(BM_GetPixelScreen)->UseManualTime();
 BENCHMARK(BM_DrawBlendScreen)
     ->ArgNames({"src%", "dst%"})
     ->Args({50, 100})

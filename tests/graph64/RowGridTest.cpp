@@ -48,6 +48,21 @@ TEST(RowGrid, HandingOutRowsCountsAsAChangeReadingThemDoesNot) {
   EXPECT_NE(s.Generation(), before);
 }
 
+TEST(RowGrid, ReadingAPixelIsNoChange) {
+  // A read must not throw away what hangs on the generation: a keyed source's runs, a cover.
+  TBitmap64 memory(4, 4, 15);
+  TScreen64 screen(4, 4, 15);
+  for (TBitmap64* s : {&memory, static_cast<TBitmap64*>(&screen)}) {
+    s->PutPixel(1, 2, 0x1234);
+    const uint64_t before = s->Generation();
+    EXPECT_EQ(s->GetPixel(1, 2), 0x1234u);
+    EXPECT_EQ(s->GetPixel(-1, 2), 0u);
+    EXPECT_EQ(s->Generation(), before);
+    s->PutPixel(1, 2, 0x4321);
+    EXPECT_NE(s->Generation(), before);
+  }
+}
+
 // The same scattered pixels through PutPixel and through the plotter.
 void PlotBoth(TBitmap64& byPutPixel, TBitmap64& byPlotter) {
   struct Dot {
