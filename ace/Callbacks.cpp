@@ -6,6 +6,7 @@
 #include "ace/TarnAce.h"
 #include "ace/TarnAceCallbacks.h"
 #include "ace/TarnAceState.h"
+#include "platform/common/MulDiv.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Dialogs.h"
 
@@ -51,10 +52,9 @@ int32_t OverwriteAnswer(TkxUnace* unace, const std::string& entry) {
 int32_t ProgressPercent(uint64_t Extracted, uint64_t FileSize) {
   if (FileSize == 0) return 0;
   // The product needs up to 71 bits.
-  __extension__ using Wide = unsigned __int128;
-  const Wide percent = static_cast<Wide>(Extracted) * 100 / FileSize;
+  const uint64_t percent = muldiv::MulDivSaturated(Extracted, 100, FileSize);
   constexpr int32_t most = std::numeric_limits<int32_t>::max();
-  return percent > static_cast<Wide>(most) ? most : static_cast<int32_t>(percent);
+  return percent > static_cast<uint64_t>(most) ? most : static_cast<int32_t>(percent);
 }
 
 int32_t InfoCallback(AceCallbackRecord*) { return ACE_ANSWER_OK; }

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "graph64/FillSpan.h"
+#include "platform/common/MulDiv.h"
 #include "graph64/graph64.h"
 
 namespace {
 
 // Widths, heights and coordinate differences of 32-bit values fit here without overflow.
 using Int = int64_t;
-__extension__ typedef unsigned __int128 Wide;
 
 // ((c >> 1) & M) + ((p >> 1) & M): the even mix behind every blended store.
 inline uint16_t Mix16(uint16_t c, uint16_t p, uint16_t m) {
@@ -127,8 +127,9 @@ void WalkLine(Int x1, Int y1, Int x2, Int y2, Int width, Int height, Plot plot) 
 // row before that. Solving for Y directly lets the outline be drawn column by
 // column for the columns on the surface only, in exact integers for any size.
 uint64_t LeaveRow(uint64_t aa, uint64_t bb, uint64_t column) {
-  const Wide cut = static_cast<Wide>(bb) * (column * (column - 1)) / aa;
-  const uint64_t k = bb - static_cast<uint64_t>(cut);  // Y(Y + 1) must reach k
+  // Below bb: column(column - 1) < aa.
+  const uint64_t cut = muldiv::MulDivSaturated(bb, column * (column - 1), aa);
+  const uint64_t k = bb - cut;  // Y(Y + 1) must reach k
   uint64_t y = static_cast<uint64_t>(std::sqrt(static_cast<double>(k)));
   while (y * (y + 1) < k) ++y;
   while (y > 0 && (y - 1) * y >= k) --y;

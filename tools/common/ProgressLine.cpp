@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/common/MulDiv.h"
 #include "tools/common/Terminal.h"
 
 namespace tools {
@@ -31,12 +32,7 @@ std::string FormatProgress(std::uint64_t done, std::uint64_t total, double secon
   if (total > 0) {
     const std::uint64_t shown = std::min(done, total);
     // Rounded down in full precision: a double would show a premature 100 % near the end of a huge payload.
-#ifdef __SIZEOF_INT128__
-    __extension__ using Wide = unsigned __int128;
-    const auto percent = static_cast<unsigned>(static_cast<Wide>(shown) * 100 / total);
-#else
-    const auto percent = static_cast<unsigned>(static_cast<long double>(shown) * 100 / total);
-#endif
+    const auto percent = static_cast<unsigned>(muldiv::MulDivSaturated(shown, 100, total));
     char text[16];
     std::snprintf(text, sizeof text, "%3u%%  ", percent);
     line += text;
