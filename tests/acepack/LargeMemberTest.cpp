@@ -93,7 +93,7 @@ TEST(LargeMembers, WideHeadersReadBackAndSurviveAVolumeCut) {
   for (const uint64_t volumeSize : {uint64_t{0}, uint64_t{230}}) {
     aw::MainHeader main;
     main.versionToExtract = 20;
-    main.flags = volumeSize != 0 ? aw::flags::kMultiVolume : 0;
+    main.flags = volumeSize != 0 ? ace::format::mainflag::kMultiVolume : 0;
     Volumes sink;
     aw::VolumeLayout layout(sink, volumeSize, [&](unsigned index) {
       aw::MainHeader h = main;

@@ -4,17 +4,14 @@
 #include <cstdio>
 
 #include "platform/acelib/format/DosTime.h"
+#include "platform/acelib/format/Layout.h"
 
 namespace acetool {
 
 namespace {
 
-constexpr uint32_t kAttrReadOnly = 0x01;
-constexpr uint32_t kAttrHidden = 0x02;
-constexpr uint32_t kAttrSystem = 0x04;
-constexpr uint32_t kAttrDirectory = 0x10;
-constexpr uint32_t kAttrArchive = 0x20;
-constexpr uint32_t kFlagEncrypted = 0x4000;
+namespace attr = ace::format::attr;
+namespace fileflag = ace::format::fileflag;
 
 std::string Columns(const std::string& size, const std::string& packed, const std::string& ratio,
                     const std::string& method, const std::string& date, const std::string& attributes,
@@ -61,12 +58,12 @@ std::string Listing::Header() const {
 }
 
 std::string Listing::Row(const AceEntryData& entry, uint64_t packed, const std::string& shownName) {
-  const bool folder = (entry.Attributes & kAttrDirectory) != 0;
+  const bool folder = (entry.Attributes & attr::kDirectory) != 0;
   std::string attributes = folder ? "D" : "-";
-  attributes += (entry.Attributes & kAttrReadOnly) ? 'R' : '-';
-  attributes += (entry.Attributes & kAttrHidden) ? 'H' : '-';
-  attributes += (entry.Attributes & kAttrSystem) ? 'S' : '-';
-  attributes += (entry.Attributes & kAttrArchive) ? 'A' : '-';
+  attributes += (entry.Attributes & attr::kReadOnly) ? 'R' : '-';
+  attributes += (entry.Attributes & attr::kHidden) ? 'H' : '-';
+  attributes += (entry.Attributes & attr::kSystem) ? 'S' : '-';
+  attributes += (entry.Attributes & attr::kArchive) ? 'A' : '-';
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08" PRIX32, entry.Crc32);
   if (folder) {
@@ -76,7 +73,7 @@ std::string Listing::Row(const AceEntryData& entry, uint64_t packed, const std::
     size_ += entry.Size;
     packed_ += packed;
   }
-  const std::string name = ((entry.Flags & kFlagEncrypted) ? "*" : "") + shownName;
+  const std::string name = ((entry.Flags & fileflag::kEncrypted) ? "*" : "") + shownName;
   return Columns(Number(entry.Size), Number(packed), RatioText(entry.Size, packed),
                  folder ? "" : MethodText(entry.Method, entry.DictionaryCode), DosTimeText(entry.Time), attributes,
                  folder ? "" : crc, name);

@@ -5,11 +5,12 @@
 #include "platform/acelib/core/BitReader.h"
 #include "platform/acelib/core/Bytes.h"
 #include "platform/acelib/core/Errors.h"
+#include "platform/acelib/format/Layout.h"
 
 namespace ace {
 namespace {
 
-enum Mode { kLz = 0, kDelta = 1, kExe = 2, kSound1 = 3, kSound3b = 6, kPic = 7 };
+using namespace format::mode;
 
 constexpr size_t kMaxDeltaSection = (1u << 17) - 1;
 // A run of EXE sections is translated lazily, so that the run's last mode applies, but

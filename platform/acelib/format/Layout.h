@@ -41,15 +41,28 @@ constexpr uint16_t kSolid = 0x8000;
 
 namespace attr {
 constexpr uint32_t kReadOnly = 0x01;
+constexpr uint32_t kHidden = 0x02;
+constexpr uint32_t kSystem = 0x04;
 constexpr uint32_t kDirectory = 0x10;
 constexpr uint32_t kArchive = 0x20;
 }  // namespace attr
 
+// How a member is packed: stored, one LZ77 stream (ACE 1.0), or a stream of sections (ACE 2.0).
 namespace method {
 constexpr uint8_t kStored = 0;
 constexpr uint8_t kLz77 = 1;
 constexpr uint8_t kBlocked = 2;
 }  // namespace method
+
+// The sections of a blocked stream; a stream starts in kLz.
+namespace mode {
+constexpr int kLz = 0;
+constexpr int kDelta = 1;
+constexpr int kExe = 2;
+constexpr int kSoundFirst = 3;  // four SOUND modes, 3 to 6
+constexpr int kSoundLast = 6;
+constexpr int kPic = 7;
+}  // namespace mode
 
 constexpr uint8_t kVersionCreated = 20;
 constexpr uint8_t kHostWin32 = 2;

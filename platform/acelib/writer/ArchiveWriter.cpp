@@ -62,7 +62,7 @@ class MemberPacker {
       layout.Add(h, {});
       return;
     }
-    if (options_.solid) h.flags |= flags::kSolid;
+    if (options_.solid) h.flags |= format::fileflag::kSolid;
 
     std::optional<uint32_t> planned;
     std::vector<ModeSection> sections;
@@ -96,7 +96,7 @@ class MemberPacker {
       reader.Finish(planned);
       planned = reader.Crc();
       stored = spool_.Size() >= size && !keepFiltered;
-      if (!stored) h.compression = sections.empty() ? compression::kLz77 : compression::kBlocked;
+      if (!stored) h.compression = sections.empty() ? format::method::kLz77 : format::method::kBlocked;
     }
     h.crc = *planned;
 
@@ -115,7 +115,7 @@ class MemberPacker {
     if (!options_.password.empty()) {
       cipher.emplace(options_.password, payloadSize, payload);
       payloadSize = cipher->Size();
-      h.flags |= flags::kEncrypted;
+      h.flags |= format::fileflag::kEncrypted;
     }
     h.wide = h.wide || payloadSize > k32Bits;
     layout.Add(h, payloadSize,
@@ -193,8 +193,8 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     ++windowBits;
 
   MainHeader first;
-  first.flags = static_cast<uint16_t>((options.solid ? flags::kSolid : 0) |
-                                      (options.volumeSize != 0 ? flags::kMultiVolume : 0));
+  first.flags = static_cast<uint16_t>((options.solid ? format::mainflag::kSolid : 0) |
+                                      (options.volumeSize != 0 ? format::mainflag::kMultiVolume : 0));
   first.versionToExtract = wide || options.blocked ? 20 : 10;
   first.time = options.time.value_or(newest);
   if (!options.comment.empty()) first.comment = EncodeComment(options.comment);
@@ -216,12 +216,12 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     h.time = e.time;
     h.quality = static_cast<uint8_t>(options.level);
     h.parameters = static_cast<uint16_t>(options.dictionaryBits - kMinDictionaryBits);
-    h.attributes = e.attributes != 0 ? e.attributes : e.folder ? attributes::kFolder : attributes::kArchive;
+    h.attributes = e.attributes != 0 ? e.attributes : e.folder ? format::attr::kDirectory : format::attr::kArchive;
     // Readers tell folders from files by this bit alone.
     if (e.folder)
-      h.attributes |= attributes::kFolder;
+      h.attributes |= format::attr::kDirectory;
     else
-      h.attributes &= ~attributes::kFolder;
+      h.attributes &= ~format::attr::kDirectory;
 
     packer.Pack(e, sizes[k], h, layout);
     const uint64_t packed = sizes[k] == 0 ? 0 : packer.PackedSize();
@@ -253,8 +253,9 @@ class FileSink : public VolumeSink {
     if (!kept_) Discard();
   }
 
-  // Volumes are written under temporary names and renamed once all are complete, so a
-  // failure leaves an earlier archive of the same name untouched.
+  // Volumes are written under temporary names and renamed only once all are complete: a
+  // failure while packing leaves an earlier archive of the same name untouched. The renames
+  // themselves go one volume at a time, so one that fails there leaves a mixed set.
   void Begin(unsigned index) override {
     const std::filesystem::path path = Partial(VolumeName(archive_, index));
     written_.push_back(path);

@@ -49,8 +49,8 @@ class Collector {
     e.folder = S_ISDIR(st.st_mode);
     if (!e.folder) e.source = path;
     e.time = DosTimeFromUnix(st.st_mtime);
-    e.attributes = e.folder ? attributes::kFolder : attributes::kArchive;
-    if ((st.st_mode & S_IWUSR) == 0) e.attributes |= attributes::kReadOnly;
+    e.attributes = e.folder ? format::attr::kDirectory : format::attr::kArchive;
+    if ((st.st_mode & S_IWUSR) == 0) e.attributes |= format::attr::kReadOnly;
     return e;
   }
 

@@ -115,8 +115,8 @@ class Planner {
     if (calls_ * 400 > size_) {
       const uint64_t end = CleanExeEnd();
       if (end == 0) return sections;
-      sections.push_back({0, mode::kExe, kExeMode32, 8});
-      if (end < size_) sections.push_back({static_cast<size_t>(end), mode::kLz77, 0, 0});
+      sections.push_back({0, format::mode::kExe, kExeMode32, 8});
+      if (end < size_) sections.push_back({static_cast<size_t>(end), format::mode::kLz, 0, 0});
       return sections;
     }
     bool inDelta = false;
@@ -126,14 +126,14 @@ class Planner {
       const unsigned distance = distances_[k];
       const size_t length = distance == 0 ? 0 : chunk - chunk % distance;
       if (length == 0) {
-        if (inDelta) sections.push_back({at, mode::kLz77, 0, 0});
+        if (inDelta) sections.push_back({at, format::mode::kLz, 0, 0});
         inDelta = false;
         continue;
       }
-      sections.push_back({at, mode::kDelta, static_cast<uint32_t>(distance << 17 | length), 25});
+      sections.push_back({at, format::mode::kDelta, static_cast<uint32_t>(distance << 17 | length), 25});
       inDelta = true;
       if (length < chunk) {
-        sections.push_back({at + length, mode::kLz77, 0, 0});
+        sections.push_back({at + length, format::mode::kLz, 0, 0});
         inDelta = false;
       }
     }
@@ -217,7 +217,7 @@ FilterPlan PlanFilters(std::span<const uint8_t> data) {
 
 FilterStream::FilterStream(uint64_t size, const ByteReader& read, std::span<const ModeSection> sections)
     : size_(size), read_(read), sections_(sections) {
-  exe_ = !sections.empty() && sections[0].mode == mode::kExe;
+  exe_ = !sections.empty() && sections[0].mode == format::mode::kExe;
   if (exe_) exeEnd_ = sections.size() > 1 ? sections[1].start : size;
 }
 
@@ -260,7 +260,7 @@ void FilterStream::Refill() {
   }
   while (next_ < sections_.size() && sections_[next_].start < at) ++next_;
   const ModeSection* delta =
-      next_ < sections_.size() && sections_[next_].start == at && sections_[next_].mode == mode::kDelta
+      next_ < sections_.size() && sections_[next_].start == at && sections_[next_].mode == format::mode::kDelta
           ? &sections_[next_]
           : nullptr;
   const size_t length = delta != nullptr ? delta->parameters & 0x1FFFF : 0;

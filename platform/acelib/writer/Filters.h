@@ -6,15 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "platform/acelib/format/Layout.h"
 #include "platform/acelib/writer/LzEncoder.h"
 
 namespace ace::writer {
-
-namespace mode {
-constexpr unsigned kLz77 = 0;
-constexpr unsigned kDelta = 1;
-constexpr unsigned kExe = 2;
-}  // namespace mode
 
 // The most bytes one DELTA section may carry. The length field has 17 bits, but the
 // original reader hangs on blocks longer than 64 KiB.

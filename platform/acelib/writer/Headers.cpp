@@ -52,7 +52,7 @@ std::vector<uint8_t> EncodeMainHeader(const MainHeader& h) {
   uint16_t f = h.flags;
   // A comment follows the authenticity string, which is always present as its length
   // byte; flagging it as present (empty) keeps readers that trust the flag in step.
-  if (!h.comment.empty()) f |= flags::kComment | flags::kAuthenticity;
+  if (!h.comment.empty()) f |= format::mainflag::kComment | format::mainflag::kAv;
   b.U8(format::kMainHeader);
   b.U16(f);
   b.Raw(format::kSignature, sizeof format::kSignature);
@@ -78,7 +78,7 @@ std::vector<uint8_t> EncodeFileHeader(const FileHeader& h) {
   Bytes b;
   const bool wide = Wide(h);
   b.U8(wide ? format::kFileHeader64 : format::kFileHeader32);
-  b.U16(static_cast<uint16_t>((h.flags | flags::kAddSize | (wide ? flags::kWideSizes : 0))));
+  b.U16(static_cast<uint16_t>((h.flags | format::fileflag::kAddSize | (wide ? format::fileflag::kSize64 : 0))));
   if (wide) {
     b.U64(h.packedSize);
     b.U64(h.originalSize);

@@ -9,32 +9,6 @@
 
 namespace ace::writer {
 
-// The writer's names for the format's values.
-namespace flags {
-constexpr uint16_t kAddSize = format::fileflag::kAddSize;
-constexpr uint16_t kComment = format::fileflag::kComment;
-constexpr uint16_t kWideSizes = format::fileflag::kSize64;
-constexpr uint16_t kContinuedFromPrevious = format::fileflag::kFromPrevious;
-constexpr uint16_t kEncrypted = format::fileflag::kEncrypted;
-constexpr uint16_t kContinuesInNext = format::fileflag::kToNext;
-constexpr uint16_t kSolid = format::fileflag::kSolid;
-constexpr uint16_t kMultiVolume = format::mainflag::kMultiVolume;
-constexpr uint16_t kAuthenticity = format::mainflag::kAv;
-static_assert(format::mainflag::kComment == kComment && format::mainflag::kSolid == kSolid);
-}  // namespace flags
-
-namespace attributes {
-constexpr uint32_t kReadOnly = format::attr::kReadOnly;
-constexpr uint32_t kFolder = format::attr::kDirectory;
-constexpr uint32_t kArchive = format::attr::kArchive;
-}  // namespace attributes
-
-namespace compression {
-constexpr uint8_t kStored = format::method::kStored;
-constexpr uint8_t kLz77 = format::method::kLz77;
-constexpr uint8_t kBlocked = format::method::kBlocked;
-}  // namespace compression
-
 using format::kEmptyCrc;
 using format::kHostWin32;
 using format::kMaxHeaderBody;
@@ -49,13 +23,13 @@ struct MainHeader {
 };
 
 struct FileHeader {
-  uint16_t flags = flags::kAddSize;
+  uint16_t flags = format::fileflag::kAddSize;
   uint64_t packedSize = 0;   // of this segment
   uint64_t originalSize = 0;  // of the whole member
   uint32_t time = 0;
   uint32_t attributes = 0;
   uint32_t crc = kEmptyCrc;
-  uint8_t compression = compression::kStored;
+  uint8_t compression = format::method::kStored;
   uint8_t quality = 0;
   uint16_t parameters = 0;
   std::string name;  // with backslash separators

@@ -95,7 +95,7 @@ void VolumeLayout::Add(const FileHeader& header, std::span<const uint8_t> packed
 
 void VolumeLayout::Add(const FileHeader& header, uint64_t size, const ByteReader& read) {
   FileHeader h = header;
-  h.flags &= static_cast<uint16_t>(~(flags::kContinuedFromPrevious | flags::kContinuesInNext));
+  h.flags &= static_cast<uint16_t>(~(format::fileflag::kFromPrevious | format::fileflag::kToNext));
   if (volumeSize_ == 0) {
     h.packedSize = size;
     Put(h, size, read);
@@ -106,11 +106,11 @@ void VolumeLayout::Add(const FileHeader& header, uint64_t size, const ByteReader
 
 void VolumeLayout::AddSegment(FileHeader header, uint64_t rest, const ByteReader& read, bool continued) {
   const auto base =
-      static_cast<uint16_t>(header.flags & ~(flags::kContinuedFromPrevious | flags::kContinuesInNext));
+      static_cast<uint16_t>(header.flags & ~(format::fileflag::kFromPrevious | format::fileflag::kToNext));
   while (true) {
     const uint64_t headerSize = FileHeaderSize(header);
     const uint64_t room = volumeSize_ - used_;
-    header.flags = static_cast<uint16_t>(base | (continued ? flags::kContinuedFromPrevious : 0));
+    header.flags = static_cast<uint16_t>(base | (continued ? format::fileflag::kFromPrevious : 0));
     if (headerSize + rest <= room) {
       header.packedSize = rest;
       Put(header, rest, read);
@@ -119,7 +119,7 @@ void VolumeLayout::AddSegment(FileHeader header, uint64_t rest, const ByteReader
     }
     if (rest > 0 && headerSize < room) {
       const uint64_t here = room - headerSize;
-      header.flags |= flags::kContinuesInNext;
+      header.flags |= format::fileflag::kToNext;
       header.packedSize = here;
       Put(header, here, read);
       Close();
@@ -147,7 +147,7 @@ void VolumeLayout::CloseInsideLastMember() {
   after_.clear();
   FileHeader cut = held.header;
   cut.packedSize -= 1;
-  cut.flags |= flags::kContinuesInNext;
+  cut.flags |= format::fileflag::kToNext;
   sink_.Rewrite(held.offset, EncodeFileHeader(cut));
   sink_.End();
   ++index_;
