@@ -24,18 +24,10 @@ bool Extracting = false;
 void ShowError(const std::string& text) { MessageDlg(text, mtError, mbOK); }
 
 int32_t InitUnace() {
-  InitRecord = AceInitRecord{};
-  InitRecord.InterfaceVersion = 0x1FFFF;
-  InitRecord.InterfaceVersion2 = 0x2FFFF;
-  InitRecord.CommentBuffer = CommentBuffer;
-  InitRecord.CommentBufferSize = sizeof CommentBuffer - 1;
-  InitRecord.DecryptPassword = nullptr;
   TemporaryFolder = GetTempPath();
-  InitRecord.TemporaryFolder = TemporaryFolder.c_str();
-  InitRecord.InfoCallback = TarnAce::InfoCallback;
-  InitRecord.ErrorCallback = TarnAce::ErrorCallback;
-  InitRecord.RequestCallback = TarnAce::RequestCallback;
-  InitRecord.StateCallback = TarnAce::StateCallback;
+  InitRecord = MakeAceInitRecord(CommentBuffer, sizeof CommentBuffer, TemporaryFolder.c_str(),
+                                 {TarnAce::InfoCallback, TarnAce::ErrorCallback, TarnAce::RequestCallback,
+                                  TarnAce::StateCallback});
   return UnaceEntryPoints().ACEInitDll(&InitRecord);
 }
 

@@ -17,12 +17,6 @@ struct LoadedLibrary {
 
 LoadedLibrary Library;
 
-template <class Fn>
-bool Find(HMODULE module, const char* name, Fn& entry) {
-  entry = reinterpret_cast<Fn>(GetProcAddress(module, name));
-  return entry != nullptr;
-}
-
 }  // namespace
 
 bool LoadUnaceLibrary(const std::string& Folder, const std::string& Name) {
@@ -32,11 +26,7 @@ bool LoadUnaceLibrary(const std::string& Folder, const std::string& Name) {
   HMODULE module = LoadLibrary(fileName);
   if (!module) return false;
   TUnaceEntryPoints entries;
-  const bool complete = Find(module, "ACEInitDll", entries.ACEInitDll) &&
-                        Find(module, "ACEReadArchiveData", entries.ACEReadArchiveData) &&
-                        Find(module, "ACEList", entries.ACEList) && Find(module, "ACETest", entries.ACETest) &&
-                        Find(module, "ACEExtract", entries.ACEExtract);
-  if (!complete) {
+  if (!FindAceEntryPoints([module](const char* name) { return GetProcAddress(module, name); }, entries)) {
     FreeLibrary(module);
     return false;
   }

@@ -5,20 +5,14 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/api/Caller.h"
 
 // The longest archive name, extraction folder or library path that an extraction takes: the
 // library's interface was laid out around text buffers of 256 bytes with the terminator.
 inline constexpr std::size_t UnaceTextCapacity = 255;
 
 // The entry points of the loaded library. All five must exist; the extraction calls two.
-struct TUnaceEntryPoints {
-  AceInitDllFn ACEInitDll = nullptr;
-  AceReadArchiveDataFn ACEReadArchiveData = nullptr;
-  AceListFn ACEList = nullptr;
-  AceTestFn ACETest = nullptr;
-  AceExtractFn ACEExtract = nullptr;
-};
+using TUnaceEntryPoints = AceEntryPoints;
 
 // Loads the library in Folder + Name and looks its five functions up. A library that lacks
 // one is unloaded again and the call fails. The library stays loaded until the program ends;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "BenchArchives.h"
-#include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/api/Caller.h"
 
 namespace fs = std::filesystem;
 extern char** environ;
@@ -43,18 +43,13 @@ int32_t Error(AceCallbackRecord*) {
 bool LoadModule() {
   void* h = ::dlopen(ACELIB_MODULE, RTLD_NOW);
   if (!h) return false;
-  g_init = reinterpret_cast<AceInitDllFn>(::dlsym(h, "ACEInitDll"));
-  g_extract = reinterpret_cast<AceExtractFn>(::dlsym(h, "ACEExtract"));
-  g_test = reinterpret_cast<AceTestFn>(::dlsym(h, "ACETest"));
-  AceInitRecord init;
-  std::memset(&init, 0, sizeof init);
-  init.InterfaceVersion = 0x1FFFF;
-  init.InterfaceVersion2 = 0x2FFFF;
-  init.InfoCallback = Yes;
-  init.ErrorCallback = Error;
-  init.RequestCallback = Yes;
-  init.StateCallback = State;
-  return g_init && g_extract && g_test && g_init(&init) == 0;
+  AceEntryPoints entries;
+  if (!FindAceEntryPoints([h](const char* name) { return ::dlsym(h, name); }, entries)) return false;
+  g_init = entries.ACEInitDll;
+  g_extract = entries.ACEExtract;
+  g_test = entries.ACETest;
+  AceInitRecord init = MakeAceInitRecord(nullptr, 0, nullptr, {Yes, Error, Yes, State});
+  return g_init(&init) == 0;
 }
 
 int RunUnace(const std::vector<std::string>& args) {

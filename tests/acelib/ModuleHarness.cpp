@@ -12,12 +12,9 @@ ModuleHarness* g_active = nullptr;
 ModuleHarness::ModuleHarness() {
   handle_ = platform::OpenSharedLibrary(ACELIB_MODULE, nullptr);
   if (!handle_) return;
-  init_ = reinterpret_cast<AceInitDllFn>(platform::FindEntryPoint(handle_, "ACEInitDll"));
-  read_ = reinterpret_cast<AceReadArchiveDataFn>(platform::FindEntryPoint(handle_, "ACEReadArchiveData"));
-  list_ = reinterpret_cast<AceListFn>(platform::FindEntryPoint(handle_, "ACEList"));
-  test_ = reinterpret_cast<AceTestFn>(platform::FindEntryPoint(handle_, "ACETest"));
-  extract_ = reinterpret_cast<AceExtractFn>(platform::FindEntryPoint(handle_, "ACEExtract"));
-  if (!init_ || !read_ || !list_ || !test_) extract_ = nullptr;
+  void* handle = handle_;
+  if (!FindAceEntryPoints([handle](const char* name) { return platform::FindEntryPoint(handle, name); }, entries_))
+    entries_ = {};
   g_active = this;
 }
 
@@ -29,17 +26,8 @@ ModuleHarness::~ModuleHarness() {
 void ModuleHarness::Init() {
   events.clear();
   AceInitRecord& init = initRecord;
-  std::memset(&init, 0, sizeof init);
-  init.InterfaceVersion = 0x1FFFF;
-  init.InterfaceVersion2 = 0x2FFFF;
-  init.CommentBuffer = comment;
-  init.CommentBufferSize = sizeof comment - 1;
-  init.TemporaryFolder = "/tmp";
-  init.InfoCallback = OnInfo;
-  init.ErrorCallback = OnError;
-  init.RequestCallback = OnRequest;
-  init.StateCallback = OnState;
-  init_(&init);
+  init = MakeAceInitRecord(comment, sizeof comment, "/tmp", {OnInfo, OnError, OnRequest, OnState});
+  entries_.ACEInitDll(&init);
   std::memset(&init, 0xCC, sizeof init);  // the library must have kept its own copy
 }
 
@@ -53,7 +41,7 @@ int ModuleHarness::Extract(const std::string& archive, const std::string& dest, 
   r.DestinationDir = dest.c_str();
   r.ExcludePath = 0;
   r.DecryptPassword = pw;
-  return extract_(archive.c_str(), &r);
+  return entries_.ACEExtract(archive.c_str(), &r);
 }
 
 int ModuleHarness::Test(const std::string& archive, const char* pw) {
@@ -63,7 +51,7 @@ int ModuleHarness::Test(const std::string& archive, const char* pw) {
   r.FileList = "";
   r.ExcludeList = "";
   r.DecryptPassword = pw;
-  return test_(archive.c_str(), &r);
+  return entries_.ACETest(archive.c_str(), &r);
 }
 
 int ModuleHarness::List(const std::string& archive) {
@@ -72,14 +60,14 @@ int ModuleHarness::List(const std::string& archive) {
   std::memset(&r, 0, sizeof r);
   r.FileList = "";
   r.ExcludeList = "";
-  return list_(archive.c_str(), &r);
+  return entries_.ACEList(archive.c_str(), &r);
 }
 
 int ModuleHarness::ReadArchiveData(const std::string& archive, AceArchiveData* out, std::string* name) {
   Init();
   AceReadArchiveRecord r;
   std::memset(&r, 0, sizeof r);
-  const int rc = read_(archive.c_str(), &r);
+  const int rc = entries_.ACEReadArchiveData(archive.c_str(), &r);
   if (rc == 0 && r.ArchiveData) {
     *out = *r.ArchiveData;
     *name = r.ArchiveData->ArchiveName;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/api/Caller.h"
 
 namespace acetest {
 
@@ -25,7 +25,7 @@ class ModuleHarness {
   ModuleHarness();
   ~ModuleHarness();
 
-  bool Loaded() const { return extract_ != nullptr; }
+  bool Loaded() const { return entries_.Complete(); }
 
   // Answers for requests and state calls; the default answers 0 to everything.
   std::function<int(const Event&, AceCallbackRecord*)> answer;
@@ -57,11 +57,7 @@ class ModuleHarness {
   static int32_t Record(char kind, AceCallbackRecord* r);
 
   void* handle_ = nullptr;
-  AceInitDllFn init_ = nullptr;
-  AceReadArchiveDataFn read_ = nullptr;
-  AceListFn list_ = nullptr;
-  AceTestFn test_ = nullptr;
-  AceExtractFn extract_ = nullptr;
+  AceEntryPoints entries_;
 };
 
 }  // namespace acetest

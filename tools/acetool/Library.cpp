@@ -22,12 +22,7 @@ bool LoadLibrary(const std::string& path, Library* library) {
     std::fprintf(stderr, "acetool: cannot load %s: %s\n", tools::EscapeName(path).c_str(), why.c_str());
     return false;
   }
-  library->init = reinterpret_cast<AceInitDllFn>(platform::FindEntryPoint(handle, "ACEInitDll"));
-  library->readArchiveData = reinterpret_cast<AceReadArchiveDataFn>(platform::FindEntryPoint(handle, "ACEReadArchiveData"));
-  library->list = reinterpret_cast<AceListFn>(platform::FindEntryPoint(handle, "ACEList"));
-  library->test = reinterpret_cast<AceTestFn>(platform::FindEntryPoint(handle, "ACETest"));
-  library->extract = reinterpret_cast<AceExtractFn>(platform::FindEntryPoint(handle, "ACEExtract"));
-  if (!library->init || !library->readArchiveData || !library->list || !library->test || !library->extract) {
+  if (!FindAceEntryPoints([handle](const char* name) { return platform::FindEntryPoint(handle, name); }, *library)) {
     std::fprintf(stderr, "acetool: %s lacks an entry point\n", tools::EscapeName(path).c_str());
     return false;
   }

@@ -3,17 +3,11 @@
 
 #include <string>
 
-#include "platform/acelib/api/UnaceApi.h"
+#include "platform/acelib/api/Caller.h"
 
 namespace acetool {
 
-struct Library {
-  AceInitDllFn init = nullptr;
-  AceReadArchiveDataFn readArchiveData = nullptr;
-  AceListFn list = nullptr;
-  AceTestFn test = nullptr;
-  AceExtractFn extract = nullptr;
-};
+using Library = AceEntryPoints;
 
 // The library beside the tool's own folder (../lib/ or the same folder).
 std::string DefaultLibrary();

@@ -16,8 +16,6 @@ namespace acetool {
 
 namespace {
 
-constexpr uint32_t kAttrDirectory = 0x10;
-constexpr uint32_t kFlagToNext = 0x2000;  // the entry continues in the next volume
 
 struct Session {
   Session(const Options& chosen, bool showProgress)
@@ -139,10 +137,10 @@ int32_t EntryStarted(AceCallbackRecord* r) {
   const AceEntryData* e = r->Entry.EntryData;
   if (!e || !s.selection.Choose(EntryName(r))) return ACE_ANSWER_NO;
   if (s.counting) {
-    if (!(e->Attributes & kAttrDirectory)) s.total += e->Size;
+    if (!(e->Attributes & ace::format::attr::kDirectory)) s.total += e->Size;
   } else if (r->Global.Operation == ACE_OP_LIST) {
     uint64_t packed = e->PackedSize;
-    if ((e->Flags & kFlagToNext) && r->Entry.ArchiveData) {
+    if ((e->Flags & ace::format::fileflag::kToNext) && r->Entry.ArchiveData) {
       const uint64_t later = LaterSegmentsPacked(ArchiveName(r), r->Entry.ArchiveData->VolumeNumber);
       packed = later > UINT64_MAX - packed ? UINT64_MAX : packed + later;
     }
@@ -183,17 +181,17 @@ int32_t List(const Library& library, const char* archive) {
   std::memset(&list, 0, sizeof list);
   list.FileList = "";
   list.ExcludeList = "";
-  return library.list(archive, &list);
+  return library.ACEList(archive, &list);
 }
 
 int32_t ListWithHeader(const Library& library, const char* archive, const char* comment) {
   AceReadArchiveRecord data;
   std::memset(&data, 0, sizeof data);
-  if (const int32_t rc = library.readArchiveData(archive, &data); rc != 0) return rc;
+  if (const int32_t rc = library.ACEReadArchiveData(archive, &data); rc != 0) return rc;
   const AceArchiveData* a = data.ArchiveData;
   std::printf("Archive: %s\nversion %u.%u%s%s\n", Shown(a->ArchiveName).c_str(), a->VersionExtract / 10,
-              a->VersionExtract % 10, (a->Flags & 0x8000) ? ", solid" : "",
-              (a->Flags & 0x0800) ? ", multi-volume" : "");
+              a->VersionExtract % 10, (a->Flags & ace::format::mainflag::kSolid) ? ", solid" : "",
+              (a->Flags & ace::format::mainflag::kMultiVolume) ? ", multi-volume" : "");
   if (comment[0]) std::printf("comment:\n%s\n", comment);
   std::fputs(g_session->listing.Header().c_str(), stdout);
   const int32_t rc = List(library, archive);
@@ -209,18 +207,8 @@ int RunCommand(const Options& options, const Library& library) {
   g_session = &session;
 
   static char comment[8192];
-  AceInitRecord init;
-  std::memset(&init, 0, sizeof init);
-  init.InterfaceVersion = 0x1FFFF;
-  init.InterfaceVersion2 = 0x2FFFF;
-  init.CommentBuffer = comment;
-  init.CommentBufferSize = sizeof comment - 1;
-  init.TemporaryFolder = "/tmp";
-  init.InfoCallback = OnInfo;
-  init.ErrorCallback = OnError;
-  init.RequestCallback = OnRequest;
-  init.StateCallback = OnState;
-  if (const int32_t rc = library.init(&init); rc != 0) {
+  AceInitRecord init = MakeAceInitRecord(comment, sizeof comment, "/tmp", {OnInfo, OnError, OnRequest, OnState});
+  if (const int32_t rc = library.ACEInitDll(&init); rc != 0) {
     std::fprintf(stderr, "acetool: library initialisation failed (%d)\n", rc);
     return kUnreadableOrUsage;
   }
@@ -242,7 +230,7 @@ int RunCommand(const Options& options, const Library& library) {
     test.FileList = "";
     test.ExcludeList = "";
     test.DecryptPassword = "";
-    rc = library.test(archive, &test);
+    rc = library.ACETest(archive, &test);
   } else {
     AceExtractRecord extract;
     std::memset(&extract, 0, sizeof extract);
@@ -252,7 +240,7 @@ int RunCommand(const Options& options, const Library& library) {
     extract.DestinationDir = options.destination.c_str();
     extract.ExcludePath = options.command == 'e' ? 1 : 0;
     extract.DecryptPassword = "";
-    rc = library.extract(archive, &extract);
+    rc = library.ACEExtract(archive, &extract);
   }
   session.progress.Finish();
 

@@ -37,6 +37,22 @@ std::string FirstVolumeFor(const std::string& archive) {
   return ace::FirstVolumeName(archive);
 }
 
+// What an exception that reached an entry point says to the caller: nothing may unwind into it,
+// and only a failed allocation means the memory ran out.
+int32_t BoundaryCode() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return acelib::InterfaceCode(ace::ErrorKind::kNoMemory);
+  } catch (const ace::ArchiveError& e) {
+    return acelib::InterfaceCode(e.Kind());
+  } catch (const ace::DataError&) {
+    return acelib::InterfaceCode(ace::ErrorKind::kBrokenArchive);
+  } catch (...) {
+    return acelib::InterfaceCode(ace::ErrorKind::kReadArchive);
+  }
+}
+
 int RunGuarded(const char* archive, const ace::RunOptions& options) {
   acelib::CallbackListener listener(&g_global, options.operation);
   try {
@@ -63,8 +79,8 @@ int RunGuarded(const char* archive, const ace::RunOptions& options) {
   } catch (const std::bad_alloc&) {
     listener.GlobalError(ace::ErrorKind::kNoMemory);
     return acelib::InterfaceCode(ace::ErrorKind::kNoMemory);
-  } catch (const std::exception&) {
-    return acelib::InterfaceCode(ace::ErrorKind::kReadArchive);
+  } catch (...) {
+    return BoundaryCode();
   }
 }
 
@@ -83,8 +99,8 @@ ACE_EXPORT int32_t ACE_CALL ACEReadArchiveData(const char* archive, AceReadArchi
   if (!data) return ACE_RESULT_BAD_RECORD;
   try {
     return acelib::ReadArchiveData(&g_global, g_caller, OrEmpty(archive), data);
-  } catch (const std::exception&) {
-    return acelib::InterfaceCode(ace::ErrorKind::kNoMemory);
+  } catch (...) {
+    return BoundaryCode();
   }
 }
 
