@@ -1,10 +1,8 @@
 // The component's life: creation, the loaded notification, abort, and the shared callback state.
 #include "ace/TarnAce.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "ace/TarnAceState.h"
+#include "platform/loader/SharedLibrary.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Paths.h"
 
@@ -23,11 +21,7 @@ bool VolumeStarted = false;
 
 namespace {
 
-std::string ExecutableName() {
-  if (Application) return Application->ExeName();
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).string();
-}
+std::string ExecutableName() { return Application ? Application->ExeName() : platform::ProgramPath(); }
 
 }  // namespace
 

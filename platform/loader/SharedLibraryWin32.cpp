@@ -29,22 +29,26 @@ std::string SystemMessage(DWORD code) {
 
 std::string SharedLibraryFileName(const std::string& name) { return name + ".dll"; }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   // The path may exceed MAX_PATH; the call truncates silently, so the buffer grows until it fits.
   std::wstring self(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (n == 0) return ".";
+    if (n == 0) return {};
     if (n < self.size()) {
       self.resize(n);
-      break;
+      return Narrow(self);
     }
-    if (self.size() >= 32768) return ".";
+    if (self.size() >= 32768) return {};
     self.resize(self.size() * 2);
   }
-  const size_t separator = self.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) return ".";
-  return Narrow(self.substr(0, separator));
+}
+
+std::string ProgramFolder() {
+  const std::string self = ProgramPath();
+  const size_t separator = self.find_last_of("\\/");
+  if (separator == std::string::npos) return ".";
+  return self.substr(0, separator);
 }
 
 bool IsReadableFile(const std::string& path) {
@@ -66,13 +70,18 @@ void* OpenSharedLibrary(const std::string& path, std::string* error) {
   return reinterpret_cast<void*>(module);
 }
 
-void* FindEntryPoint(void* library, const char* name) {
-  if (!library) return nullptr;
-  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+void* FindEntryPoint(void* library, const char* name, std::string* error) {
+  if (!library || !name) return nullptr;
+  void* found = reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+  if (!found && error) *error = SystemMessage(::GetLastError());
+  return found;
 }
 
-void CloseSharedLibrary(void* library) {
-  if (library) ::FreeLibrary(static_cast<HMODULE>(library));
+bool CloseSharedLibrary(void* library, std::string* error) {
+  if (!library) return false;
+  if (::FreeLibrary(static_cast<HMODULE>(library))) return true;
+  if (error) *error = SystemMessage(::GetLastError());
+  return false;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/toolkit/Form.h"
+#include "platform/loader/SharedLibrary.h"
 #include "platform/toolkit/Guard.h"
 
 TApplication* Application = nullptr;
@@ -47,7 +48,7 @@ void TApplication::Terminate() {
   QApplication::quit();
 }
 
-std::string TApplication::ExeName() const { return QApplication::applicationFilePath().toStdString(); }
+std::string TApplication::ExeName() const { return platform::ProgramPath(); }
 
 namespace toolkit {
 

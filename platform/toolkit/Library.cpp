@@ -1,42 +1,22 @@
+// Libraries on Linux, through the product's one loader.
 #include "platform/toolkit/Library.h"
 
-#include <dlfcn.h>
+#include "platform/loader/SharedLibrary.h"
 
 namespace {
-
 thread_local std::string lastError;
-
-void Remember() {
-  const char* text = ::dlerror();
-  lastError = text ? text : "";
-}
-
 }  // namespace
 
 HMODULE LoadLibrary(const std::string& FileName) {
   // A bare name would be searched for along the system's paths; only a path is meant here.
   const std::string path = FileName.find('/') == std::string::npos ? "./" + FileName : FileName;
-  HMODULE module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) Remember();
-  return module;
+  return platform::OpenSharedLibrary(path, &lastError);
 }
 
 FARPROC GetProcAddress(HMODULE Module, const char* Name) {
-  if (!Module || !Name) return nullptr;
-  ::dlerror();
-  void* symbol = ::dlsym(Module, Name);
-  if (!symbol) {
-    Remember();
-    return nullptr;
-  }
-  return reinterpret_cast<FARPROC>(symbol);
+  return reinterpret_cast<FARPROC>(platform::FindEntryPoint(Module, Name, &lastError));
 }
 
-bool FreeLibrary(HMODULE Module) {
-  if (!Module) return false;
-  if (::dlclose(Module) == 0) return true;
-  Remember();
-  return false;
-}
+bool FreeLibrary(HMODULE Module) { return platform::CloseSharedLibrary(Module, &lastError); }
 
 std::string LibraryError() { return lastError; }

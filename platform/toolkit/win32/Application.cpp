@@ -7,6 +7,7 @@
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Form.h"
+#include "platform/loader/SharedLibrary.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/win32/FormWindow.h"
 
@@ -93,14 +94,7 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
-std::string TApplication::ExeName() const {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) return Utf8(path.data(), n);
-    path.resize(path.size() * 2);
-  }
-}
+std::string TApplication::ExeName() const { return platform::ProgramPath(); }
 
 namespace toolkit {
 void ReportLater(std::exception_ptr failure) { Deferred().push_back(std::move(failure)); }

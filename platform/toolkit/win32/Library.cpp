@@ -3,6 +3,8 @@
 
 #include "platform/toolkit/Library.h"
 
+#include "platform/loader/SharedLibrary.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -12,7 +14,6 @@ using namespace toolkit::win32;
 
 namespace {
 thread_local std::string lastError;
-void Remember() { lastError = SystemText(GetLastError()); }
 
 // Windows deletes no file while it is loaded as a library, so a program that keeps a library from one
 // of its temporary files loaded until it ends (unloading it in a destructor of a global) cannot remove
@@ -36,15 +37,10 @@ LoadedFiles& Loaded() {
 HMODULE LoadLibrary(const std::string& FileName) {
   if (FileName.empty()) return nullptr;
   const bool path = FileName.find_first_of("\\/:") != std::string::npos;
-  const std::wstring name = Wide(path ? FileName : ".\\" + FileName);
-  // A failing library shows no box of the system's own.
-  const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  NativeModule module = LoadLibraryExW(name.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  SetErrorMode(previous);
-  if (!module) {
-    Remember();
-    return nullptr;
-  }
+  const std::string file = path ? FileName : ".\\" + FileName;
+  const auto module = static_cast<NativeModule>(platform::OpenSharedLibrary(file, &lastError));
+  if (!module) return nullptr;
+  const std::wstring name = Wide(file);
   static const bool registered = std::atexit(MarkEnding) == 0;
   (void)registered;
   std::lock_guard lock(Loaded().mutex);
@@ -53,22 +49,13 @@ HMODULE LoadLibrary(const std::string& FileName) {
 }
 
 FARPROC GetProcAddress(HMODULE Module, const char* Name) {
-  if (!Module || !Name) return nullptr;
-  NativeFarproc found = ::GetProcAddress(static_cast<NativeModule>(Module), Name);
-  if (!found) {
-    Remember();
-    return nullptr;
-  }
-  return reinterpret_cast<FARPROC>(found);
+  return reinterpret_cast<FARPROC>(platform::FindEntryPoint(Module, Name, &lastError));
 }
 
 bool FreeLibrary(HMODULE Module) {
   if (!Module) return false;
   const auto module = static_cast<NativeModule>(Module);
-  if (!::FreeLibrary(module)) {
-    Remember();
-    return false;
-  }
+  if (!platform::CloseSharedLibrary(Module, &lastError)) return false;
   std::wstring file;
   {
     std::lock_guard lock(Loaded().mutex);
