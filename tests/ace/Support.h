@@ -16,6 +16,7 @@
 #include "ace/TarnAce.h"
 #include "platform/acelib/writer/AceWriter.h"
 #include "platform/toolkit/Component.h"
+#include "tests/support/Archives.h"
 
 namespace unacetest {
 
@@ -34,16 +35,12 @@ class TempDir {
   fs::path path_;
 };
 
-// Bytes that no compressor shrinks, the same for the same seed.
-std::string Noise(size_t size, uint32_t seed);
-ace::writer::Entry File(const std::string& name, const std::string& content);
-// Writes stored entries; with a volume size, in volumes. Returns the number of volumes.
-unsigned WriteArchive(const fs::path& archive, const std::vector<ace::writer::Entry>& entries,
-                      uint64_t volumeSize = 0);
-std::string ReadFile(const fs::path& file);
-void WriteFile(const fs::path& file, const std::string& content);
-// Every file and folder below root, relative, folders with a trailing '/'.
-std::vector<std::string> Tree(const fs::path& root);
+using testsupport::File;
+using testsupport::Noise;
+using testsupport::ReadFile;
+using testsupport::Tree;
+using testsupport::WriteArchive;
+using testsupport::WriteFile;
 
 // An owner whose components hear their loaded notification when the test says so, as a
 // window's components do once the window has been read.

@@ -8,19 +8,19 @@
 
 #include "WindowFixture.h"
 #include "platform/acelib/writer/AceWriter.h"
+#include "tests/support/Archives.h"
 
 namespace installtest {
 
 namespace fs = std::filesystem;
 
-std::string Noise(size_t size, uint32_t seed);
-ace::writer::Entry File(const std::string& name, const std::string& content);
+using testsupport::File;
+using testsupport::Noise;
+using testsupport::ReadFile;
+using testsupport::Tree;
+using testsupport::WriteFile;
 // Writes stored entries in exactly `volumes` volumes (1: a single file).
 void WriteVolumes(const fs::path& archive, const std::vector<ace::writer::Entry>& entries, unsigned volumes);
-std::string ReadFile(const fs::path& file);
-void WriteFile(const fs::path& file, const std::string& content);
-// Every file and folder below root, relative, folders with a trailing '/'.
-std::vector<std::string> Tree(const fs::path& root);
 
 // The names the build gives the archives.
 std::string PrimaryName();
