@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Everything that builds for 32-bit Windows, in build/win32. Outside CI: the programs cannot run
-# here (no 32-bit code runs on these machines), so this only shows that they keep building. The
-# window and its music are the 64-bit build's (-DINSTALLER_WINDOW=ON here adds them).
+# Everything for 32-bit Windows, in build/win32: the installer with its window and music, the
+# libraries, the tools and the test programs. The programs cannot run here (no 32-bit code runs on
+# these machines), so this shows that they build and that what ships imports Windows system DLLs
+# only. Extra arguments name the targets to build (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -9,5 +10,8 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINSTALLER_BENCH=OFF -DINSTALLER_WINDOW=OFF "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINSTALLER_BENCH=OFF -DINSTALLER_WINDOW=ON "${launcher[@]}" >/dev/null
 cmake --build build/win32 -j"$(nproc)" "$@"
+if [ $# -eq 0 ]; then
+  bash tests/windows/imports.sh i686-w64-mingw32-objdump build/win32/lib/unace.dll build/win32/bin build/win32/lib
+fi

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows part of the test command: cross builds with Debian's mingw-w64, the 64-bit tests
-# under Wine's 64-bit loader, and the 32-bit extraction library (built and checked, not run:
+# under Wine's 64-bit loader, and the 32-bit build of everything (built and checked, not run:
 # these machines execute no 32-bit code). The 64-bit build is the whole product: installer.exe with
 # the window, its music (the playback library, libopenmpt compiled from Debian's source package the
 # first time: some minutes) and the extraction library, the toolkit's own tests and the end-to-end
-# scenarios on private X servers. Expects scripts/install-deps.sh to have run.
+# scenarios on private X servers. Then everything for 32-bit Windows is built and its imports
+# checked. Expects scripts/install-deps.sh to have run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -19,12 +20,8 @@ cmake -S . -B build/win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw
   "${launcher[@]}" >/dev/null
 cmake --build build/win64 -j"$jobs"
 
-# Only the extraction library is needed from it, so the window and its music stay out.
-cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINSTALLER_BENCH=OFF -DINSTALLER_TESTS=OFF -DINSTALLER_WINDOW=OFF \
-  "${launcher[@]}" >/dev/null
-cmake --build build/win32 -j"$jobs" --target unace acelib_api_layout
-bash tests/windows/imports.sh i686-w64-mingw32-objdump build/win32/lib/unace.dll build/win32/lib
+# The whole product for 32-bit Windows, built and checked, not run.
+scripts/build-windows32.sh
 
 cd build/win64
 # One server for the whole run: a program starting while the previous one's server shuts down fails at once.
