@@ -130,6 +130,8 @@ bool PendingFile::Create(int dirFd, std::string finalName) {
     char name[32];
     std::snprintf(name, sizeof name, ".acex.%012llx.part", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
     tempName_ = name;
+    // Between the file's creation and its record a handler would not know to remove it.
+    const partial::SignalsHeld held;
     fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       // Held while this process lives: a later run's sweep leaves the file alone until then.
@@ -196,9 +198,10 @@ bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
 void PendingFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  // Forgotten only once gone: a signal in between still removes it.
+  if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
   partial::Forget(slot_);
   slot_ = -1;
-  if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
   tempName_.clear();
   if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = -1;
