@@ -55,6 +55,7 @@ bool MakeDirs(const std::string& path) {
 }  // namespace
 
 OutputDir::~OutputDir() {
+  if (lastFd_ >= 0) ::close(lastFd_);
   if (fd_ >= 0) ::close(fd_);
   if (guarded_) partial::UnguardSignals();
 }
@@ -83,6 +84,12 @@ bool OutputDir::Open(const std::string& path) {
 
 int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) {
   *problem = FsProblem::kNone;
+  // The descriptor stays the folder it was opened as, even if a link took a component's place
+  // since: nothing is followed either way.
+  if (lastFd_ >= 0 && count == lastParts_.size() && std::equal(parts.begin(), parts.begin() + count, lastParts_.begin())) {
+    const int fd = ::dup(lastFd_);
+    if (fd >= 0) return fd;
+  }
   int fd = ::dup(fd_);
   if (fd < 0) {
     *problem = FsProblem::kCreate;
@@ -108,6 +115,9 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
     fd = next;
   }
   SweepOnce(fd);
+  if (lastFd_ >= 0) ::close(lastFd_);
+  lastFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  lastParts_.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
   return fd;
 }
 
