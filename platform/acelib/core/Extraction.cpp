@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -264,6 +265,8 @@ class DecodeAhead {
           throw *e.fatal;
         case Kind::kNoMemory:
           throw std::bad_alloc();
+        case Kind::kFailure:
+          std::rethrow_exception(e.failure);
         default:
           throw DataError("decoded data out of order");
       }
@@ -312,6 +315,9 @@ class DecodeAhead {
         case Kind::kNoMemory:
           open_ = false;
           throw std::bad_alloc();
+        case Kind::kFailure:
+          open_ = false;
+          std::rethrow_exception(e.failure);
         default:
           open_ = false;
           throw DataError("decoded data out of order");
@@ -330,7 +336,7 @@ class DecodeAhead {
   }
 
  private:
-  enum class Kind : uint8_t { kVolume, kEntry, kData, kEnd, kArchiveEnd, kArchiveError, kNoMemory };
+  enum class Kind : uint8_t { kVolume, kEntry, kData, kEnd, kArchiveEnd, kArchiveError, kNoMemory, kFailure };
   struct Event {
     Kind kind = Kind::kData;
     // kData: bytes in the ring, and whether they end one write of the decoder (logical bytes)
@@ -347,6 +353,8 @@ class DecodeAhead {
     // kEnd, kArchiveError
     End end;
     std::optional<ArchiveError> fatal;
+    // kFailure: anything else the decoding thread met, for the calling thread to throw
+    std::exception_ptr failure;
   };
   struct Command {
     bool decode = false;
@@ -492,6 +500,13 @@ class DecodeAhead {
       } catch (const std::bad_alloc&) {
         Event e;
         e.kind = Kind::kNoMemory;
+        Push(std::move(e));
+      } catch (const StopDecoding&) {
+        throw;
+      } catch (...) {
+        Event e;
+        e.kind = Kind::kFailure;
+        e.failure = std::current_exception();
         Push(std::move(e));
       }
     } catch (const StopDecoding&) {
