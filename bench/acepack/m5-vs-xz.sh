@@ -18,6 +18,7 @@ else
   copy() {  # copies files listed on stdin into $1 until $budget bytes
     local dest=$1 used=0 f size
     while IFS= read -r f; do
+      ((used >= budget * 98 / 100)) && break
       size=$(stat -Lc %s "$f" 2>/dev/null) || continue
       ((used + size > budget)) && continue
       mkdir -p "$dest/$(dirname "$f")"
@@ -25,8 +26,9 @@ else
       used=$((used + size))
     done
   }
-  (cd / && find usr/include -type f 2>/dev/null | sort) | (cd / && copy "$input/include")
-  (cd / && find usr/lib -name '*.so*' -type f -size -8M 2>/dev/null | sort) | (cd / && copy "$input/lib")
+  # The listing is cut short once the budget is full (a broken pipe, not a failure).
+  (cd / && find usr/include -type f 2>/dev/null | sort) | (cd / && copy "$input/include") || true
+  (cd / && find usr/lib -maxdepth 2 -name '*.so*' -type f -size -8M 2>/dev/null | sort) | (cd / && copy "$input/lib") || true
   if [[ -z $(find "$input" -type f -print -quit) ]]; then
     # No system files: generated text and binary-like data.
     for k in $(seq 1 400); do seq $k $((k * 50)) | sed 's/$/ int value = compute(value);/' >"$input/include/f$k.h"; done
