@@ -61,6 +61,7 @@ void TForm1::RunInstallation() {
   // A library that cannot be loaded or started has shown its own dialog and raised no error
   // event; nothing was extracted, so the run must not end as complete.
   bool extracted = kxUnace1->Extract();
+  ShowPendingProgress();
 
   const std::string secondArchive = ExeFolder + std::string(content::SecondArchiveName);
   if (FileExists(secondArchive) && !InstallAborted) {
@@ -73,6 +74,7 @@ void TForm1::RunInstallation() {
     kxUnace1->DllName = libraryName;
     // Existing files are overwritten, as for the first archive: the mode stays AceAlways.
     extracted = kxUnace1->Extract() && extracted;
+    ShowPendingProgress();
   }
 
   // A window closed during the run has run its close steps: no box and no tick after them.

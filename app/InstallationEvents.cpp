@@ -1,6 +1,7 @@
 // The extraction component on the window and its three handlers: the entry's progress, the
 // start of each volume, and error reports.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -34,7 +35,7 @@ void TForm1::kxUnace1Progress(TObject*, int32_t Percent, int32_t, int32_t, const
     return;
   }
   DrawProgressBar(1, std::clamp<int32_t>(Percent, 0, 100));
-  PresentFrame();
+  PresentProgress();
 }
 
 void TForm1::kxUnace1ChangeDisk(TObject*, int32_t Disk, int32_t, const std::string&) {
@@ -43,7 +44,7 @@ void TForm1::kxUnace1ChangeDisk(TObject*, int32_t Disk, int32_t, const std::stri
   const int64_t share = disks == 0 ? 0 : int64_t{Disk} * 100 / disks;
   const auto percent = static_cast<int32_t>(std::clamp<int64_t>(share, 0, 100));
   DrawProgressBar(2, percent);
-  PresentFrame();
+  PresentProgress();
   Application->SetTitle("Install:" + std::to_string(percent) + "%");
 }
 
@@ -52,6 +53,30 @@ void TForm1::kxUnace1Error(TObject*, int32_t ErrorCode, const std::string& Filen
   const std::string report = "ErrorCode: #" + std::to_string(ErrorCode) + "\r\n" + "Filename: " + Filename + "\r\n" +
                              "Event: " + Event + "\r\n" + "Proc: " + Command + "\r\n" + "Status: " + Status + "\r\n";
   // The extraction waits until the box is closed. A closed window reports nothing more.
+  ShowPendingProgress();
   if (Visible()) MessageBox(this, report, "Error report", MB_OK | MB_ICONERROR);
   InstallErrors += 1;
+}
+
+namespace {
+// The frame timer's interval.
+constexpr std::chrono::milliseconds kProgressFrame{10};
+}  // namespace
+
+void TForm1::PresentProgress() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - ProgressShownAt < kProgressFrame) {
+    ProgressUnshown = true;
+    return;
+  }
+  ProgressShownAt = now;
+  ProgressUnshown = false;
+  PresentFrame();
+}
+
+void TForm1::ShowPendingProgress() {
+  if (!ProgressUnshown || !Visible()) return;
+  ProgressUnshown = false;
+  ProgressShownAt = std::chrono::steady_clock::now();
+  PresentFrame();
 }

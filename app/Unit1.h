@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -117,9 +118,16 @@ class TForm1 : public TForm {
   void kxUnace1ChangeDisk(TObject* Sender, int32_t Disk, int32_t TotalDisks, const std::string& Volume);
   void kxUnace1Error(TObject* Sender, int32_t ErrorCode, const std::string& Filename, const std::string& Event,
                      const std::string& Command, const std::string& Status);
+  // A run reports far more often than a screen can show: the installing screen is presented
+  // at most once a frame interval, and what the last events drew is presented here.
+  void PresentProgress();
+  void ShowPendingProgress();
 
  private:
   TkxUnace* CreateKxUnace1();
+
+  std::chrono::steady_clock::time_point ProgressShownAt{};
+  bool ProgressUnshown = false;
 };
 
 extern TForm1* Form1;

@@ -17,8 +17,8 @@ size_t MemoryInput::Read(uint8_t* dst, size_t size) {
   return n;
 }
 
-BitReader::BitReader(ByteInput& input) : input_(input), chunk_(kChunk) {
-  p_ = end_ = chunk_.data();
+BitReader::BitReader(ByteInput& input) : input_(input), chunk_(new uint8_t[kChunk]) {
+  p_ = end_ = chunk_.get();
 }
 
 void BitReader::CheckOverrun() const {
@@ -35,13 +35,13 @@ void BitReader::Refill() {
     }
     size_t left = static_cast<size_t>(end_ - p_);
     if (!eof_) {
-      std::memmove(chunk_.data(), p_, left);
+      std::memmove(chunk_.get(), p_, left);
       while (left < 4 && !eof_) {
-        const size_t got = input_.Read(chunk_.data() + left, kChunk - left);
+        const size_t got = input_.Read(chunk_.get() + left, kChunk - left);
         if (got == 0) eof_ = true;
         left += got;
       }
-      p_ = chunk_.data();
+      p_ = chunk_.get();
       end_ = p_ + left;
       if (left >= 4) continue;
     }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/acelib/core/ByteInput.h"
 
@@ -58,7 +58,8 @@ class BitReader {
   const uint8_t* end_ = nullptr;
   bool eof_ = false;
   ByteInput& input_;
-  std::vector<uint8_t> chunk_;
+  // Left unfilled: an entry of a few bytes need not pay for clearing the whole chunk.
+  std::unique_ptr<uint8_t[]> chunk_;
 };
 
 }  // namespace ace

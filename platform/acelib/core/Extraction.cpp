@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "platform/acelib/core/ArchiveReader.h"
 #include "platform/acelib/core/Cipher.h"
@@ -16,6 +21,9 @@
 #include "platform/acelib/core/EntryName.h"
 #include "platform/acelib/core/Errors.h"
 #include "platform/acelib/core/OutputDir.h"
+#ifndef _WIN32
+#include "platform/acelib/core/PartialFiles.h"
+#endif
 
 namespace ace {
 namespace {
@@ -25,18 +33,22 @@ constexpr uint64_t kProgressStep = 256 * 1024;
 // Thrown out of callbacks to end the run when a listener answers cancel.
 struct Cancelled {};
 
+class DecodeAhead;
+
 class VolumeEvents final : public ArchiveReader::Events {
  public:
   explicit VolumeEvents(Listener& l) : listener_(l) {}
   void Attach(const ArchiveReader* reader) { reader_ = reader; }
+  // From here on volumes start on the decoding thread and are reported when the calling
+  // thread reaches them.
+  void Defer(DecodeAhead* ahead) { ahead_ = ahead; }
   // Called once the volume's main header is the reader's.
-  void VolumeStarted(unsigned index, const std::string& name) override {
-    if (listener_.VolumeOpened(index, name, reader_->Main()) == Answer::kCancel) throw Cancelled{};
-  }
+  void VolumeStarted(unsigned index, const std::string& name) override;
 
  private:
   Listener& listener_;
   const ArchiveReader* reader_ = nullptr;
+  DecodeAhead* ahead_ = nullptr;
 };
 
 // Packed bytes of the current entry, decrypted when a password applies.
@@ -86,9 +98,17 @@ class EntrySink final : public OutputSink {
       : entry_(entry), listener_(listener), file_(file) {}
 
   void Write(const uint8_t* data, size_t size) override {
+    Bytes(data, size);
+    Ended(size);
+  }
+  // A write of the decoder may come in several pieces; progress is judged at its end only,
+  // so the reports fall where they would without the pieces.
+  void Bytes(const uint8_t* data, size_t size) {
     crc_ = Crc32(data, size, crc_);
-    done_ += size;
     if (file_ && !writeFailed_ && !file_->Write(data, size)) writeFailed_ = true;
+  }
+  void Ended(size_t size) {
+    done_ += size;
     if (listener_ && (done_ - reported_ >= kProgressStep || done_ == entry_.size)) Report();
   }
   void Finish() {
@@ -152,6 +172,400 @@ bool TargetRefuses(FsProblem problem) {
   return problem == FsProblem::kNoSpace || problem == FsProblem::kWriteProtected;
 }
 
+// Decodes on a thread of its own, ahead of the calling thread, which checks, writes and
+// reports. Headers, volume starts, decoded bytes and each entry's end reach the calling thread
+// in the order the decoder met them, through a bounded buffer; the listener is only ever
+// called there. Where the data an entry needs depends on the listener's answers (the password
+// of an encrypted entry, or whether a folder's data feeds a solid history), the decoder waits
+// for the calling thread to decide.
+class DecodeAhead {
+ public:
+  // What follows an entry's header in the stream.
+  enum class Plan : uint8_t {
+    kNothing,  // no data: the entry is not decoded whatever the answers
+    kData,     // its data, then its end
+    kAsk,      // the decoder waits for Decide(); data and end follow when it decodes
+  };
+  struct End {
+    bool damaged = false;  // DataError
+    std::optional<ArchiveError> fatal;
+    uint32_t crc = 0;      // the entry's checksum as its header gives it
+  };
+
+  DecodeAhead(ArchiveReader& reader, Decoder& decoder, const RunOptions& options, bool solid)
+      : reader_(reader), decoder_(decoder), options_(options), solid_(solid) {}
+  ~DecodeAhead() { Stop(); }
+
+  void Start() {
+#ifndef _WIN32
+    // Termination signals go to the calling thread, whose partial file the handler knows
+    // about by the time the signal is taken there.
+    const partial::SignalsHeld held;
+#endif
+    thread_ = std::thread([this] { Work(); });
+  }
+
+  // Drops whatever was decoded ahead and ends the thread.
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    spaceCv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Whether the decoder decodes this entry whatever the listener answers, never, or only
+  // when told.
+  Plan PlanFor(const FileHeader& h) const {
+    if (options_.operation == Operation::kList) return Plan::kNothing;
+    const bool feedsHistory = solid_ && (h.flags & fileflag::kSolid) && h.size != 0 && h.method <= 2;
+    const bool selected = (options_.include.empty() || Matches(options_.include, h.name)) &&
+                          !Matches(options_.exclude, h.name);
+    bool decoded;
+    if (!selected) {
+      decoded = feedsHistory;
+    } else if (h.IsDirectory() || h.method > 2) {
+      // A folder or unknown method is decoded only when skipped and feeding the history.
+      if (feedsHistory) return Plan::kAsk;
+      decoded = false;
+    } else {
+      decoded = true;
+    }
+    if (!decoded) return Plan::kNothing;
+    // Without a password given up front, each encrypted entry's comes from the listener.
+    if (h.Encrypted() && options_.password.empty()) return Plan::kAsk;
+    return Plan::kData;
+  }
+
+  // Moves to the next entry's header, dropping what is left of the current entry. Calls
+  // onVolume for every volume start on the way. False at the archive's end; throws
+  // ArchiveError when the archive cannot be read on.
+  template <class OnVolume>
+  bool Next(FileHeader& h, OnVolume&& onVolume) {
+    if (owed_) Decide(false, nullptr);
+    while (open_) {
+      std::optional<End> end = Take(nullptr, onVolume);
+      if (end && end->fatal) throw *end->fatal;
+    }
+    for (;;) {
+      Event e = Pop();
+      switch (e.kind) {
+        case Kind::kVolume:
+          onVolume(e.index, e.volume, e.main);
+          continue;
+        case Kind::kEntry:
+          h = std::move(e.header);
+          open_ = e.plan == Plan::kData;
+          owed_ = e.plan == Plan::kAsk;
+          return true;
+        case Kind::kArchiveEnd:
+          return false;
+        case Kind::kArchiveError:
+          throw *e.fatal;
+        case Kind::kNoMemory:
+          throw std::bad_alloc();
+        case Kind::kFailure:
+          std::rethrow_exception(e.failure);
+        default:
+          throw DataError("decoded data out of order");
+      }
+    }
+  }
+
+  // For an entry planned kAsk: whether to decode it, with which password (nullptr: none).
+  void Decide(bool decode, const std::string* password) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      command_ = Command{decode, password ? *password : std::string(), password != nullptr};
+    }
+    spaceCv_.notify_all();
+    owed_ = false;
+    open_ = decode;
+  }
+
+  // The decoder waits for Decide() on the current entry.
+  bool Owed() const { return owed_; }
+
+  // Hands the current entry's bytes to sink (or drops them without one) up to its end.
+  // Empty when the entry had no data coming.
+  template <class OnVolume>
+  std::optional<End> Take(EntrySink* sink, OnVolume&& onVolume) {
+    if (!open_) return std::nullopt;
+    for (;;) {
+      Event e = Pop();
+      switch (e.kind) {
+        case Kind::kData: {
+          const size_t at = tail_ & (kRing - 1);
+          const size_t first = std::min(e.size, kRing - at);
+          if (sink) {
+            sink->Bytes(ring_.get() + at, first);
+            if (first < e.size) sink->Bytes(ring_.get(), e.size - first);
+          }
+          Release(e.size);
+          if (sink && e.last) sink->Ended(e.logical);
+          continue;
+        }
+        case Kind::kVolume:
+          onVolume(e.index, e.volume, e.main);
+          continue;
+        case Kind::kEnd:
+          open_ = false;
+          return std::move(e.end);
+        case Kind::kNoMemory:
+          open_ = false;
+          throw std::bad_alloc();
+        case Kind::kFailure:
+          open_ = false;
+          std::rethrow_exception(e.failure);
+        default:
+          open_ = false;
+          throw DataError("decoded data out of order");
+      }
+    }
+  }
+
+  // From the reader on the decoding thread.
+  void VolumeStarted(unsigned index, const std::string& name, const MainHeader& main) {
+    Event e;
+    e.kind = Kind::kVolume;
+    e.index = index;
+    e.volume = name;
+    e.main = main;
+    Push(std::move(e));
+  }
+
+ private:
+  enum class Kind : uint8_t { kVolume, kEntry, kData, kEnd, kArchiveEnd, kArchiveError, kNoMemory, kFailure };
+  struct Event {
+    Kind kind = Kind::kData;
+    // kData: bytes in the ring, and whether they end one write of the decoder (logical bytes)
+    size_t size = 0;
+    size_t logical = 0;
+    bool last = false;
+    // kVolume
+    unsigned index = 0;
+    std::string volume;
+    MainHeader main;
+    // kEntry
+    FileHeader header;
+    Plan plan = Plan::kNothing;
+    // kEnd, kArchiveError
+    End end;
+    std::optional<ArchiveError> fatal;
+    // kFailure: anything else the decoding thread met, for the calling thread to throw
+    std::exception_ptr failure;
+  };
+  struct Command {
+    bool decode = false;
+    std::string password;
+    bool withPassword = false;
+  };
+  struct StopDecoding {};
+
+  // Decoded bytes ahead of the writer: beyond the largest write the decoder makes at once
+  // (half its ring, two dictionaries), enough that neither side waits on the other's bursts.
+  static constexpr size_t kRing = size_t{8} << 20;
+  // Headers ahead of the writer: bounds the memory that many tiny entries take.
+  static constexpr size_t kMaxEvents = 4096;
+
+  // Decoded bytes as the decoding thread's sink.
+  class RingSink final : public OutputSink {
+   public:
+    explicit RingSink(DecodeAhead& ahead) : ahead_(ahead) {}
+    void Write(const uint8_t* data, size_t size) override { ahead_.PutBytes(data, size); }
+
+   private:
+    DecodeAhead& ahead_;
+  };
+
+  void Push(Event&& e) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (events_.size() >= kMaxEvents) {
+      workerWaiting_ = true;
+      spaceCv_.wait(lock, [&] { return stopped_ || events_.size() < kMaxEvents; });
+      workerWaiting_ = false;
+    }
+    if (stopped_) throw StopDecoding{};
+    events_.push_back(std::move(e));
+    const bool wake = takerWaiting_;
+    lock.unlock();
+    if (wake) dataCv_.notify_one();
+  }
+
+  Event Pop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (events_.empty()) {
+      takerWaiting_ = true;
+      dataCv_.wait(lock, [&] { return !events_.empty(); });
+      takerWaiting_ = false;
+    }
+    Event e = std::move(events_.front());
+    events_.pop_front();
+    const bool wake = workerWaiting_;
+    lock.unlock();
+    if (wake) spaceCv_.notify_one();
+    return e;
+  }
+
+  void Release(size_t size) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    tail_ += size;
+    const bool wake = workerWaiting_;
+    lock.unlock();
+    if (wake) spaceCv_.notify_one();
+  }
+
+  // On the decoding thread: copies a write of the decoder into the ring, in pieces when the
+  // ring has less room.
+  void PutBytes(const uint8_t* data, size_t size) {
+    const size_t logical = size;
+    while (size > 0) {
+      size_t room;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (head_ - tail_ == kRing || events_.size() >= kMaxEvents) {
+          workerWaiting_ = true;
+          spaceCv_.wait(lock, [&] { return stopped_ || (head_ - tail_ < kRing && events_.size() < kMaxEvents); });
+          workerWaiting_ = false;
+        }
+        if (stopped_) throw StopDecoding{};
+        room = kRing - (head_ - tail_);
+      }
+      // Only this thread moves head_; the bytes up to it are the taker's once the event is in.
+      const size_t n = std::min(size, room);
+      const size_t at = head_ & (kRing - 1);
+      const size_t first = std::min(n, kRing - at);
+      std::memcpy(ring_.get() + at, data, first);
+      if (first < n) std::memcpy(ring_.get(), data + first, n - first);
+      Event e;
+      e.kind = Kind::kData;
+      e.size = n;
+      e.last = n == size;
+      e.logical = logical;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        head_ += n;
+      }
+      Push(std::move(e));
+      data += n;
+      size -= n;
+    }
+  }
+
+  Command WaitCommand() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    workerWaiting_ = true;
+    spaceCv_.wait(lock, [&] { return stopped_ || command_.has_value(); });
+    workerWaiting_ = false;
+    if (stopped_) throw StopDecoding{};
+    Command c = std::move(*command_);
+    command_.reset();
+    return c;
+  }
+
+  void Work() {
+    try {
+      try {
+        for (;;) {
+          FileHeader h;
+          if (!reader_.Next(h)) break;
+          const Plan plan = PlanFor(h);
+          Event e;
+          e.kind = Kind::kEntry;
+          e.header = h;
+          e.plan = plan;
+          Push(std::move(e));
+          if (plan == Plan::kNothing) continue;
+          std::string password;
+          bool withPassword = h.Encrypted();
+          if (plan == Plan::kAsk) {
+            Command c = WaitCommand();
+            if (!c.decode) continue;
+            password = std::move(c.password);
+            withPassword = c.withPassword;
+          } else if (withPassword) {
+            password = options_.password;
+          }
+          if (!DecodeEntry(h, withPassword ? &password : nullptr)) return;
+        }
+        Event e;
+        e.kind = Kind::kArchiveEnd;
+        Push(std::move(e));
+      } catch (const ArchiveError& error) {
+        Event e;
+        e.kind = Kind::kArchiveError;
+        e.fatal = error;
+        Push(std::move(e));
+      } catch (const std::bad_alloc&) {
+        Event e;
+        e.kind = Kind::kNoMemory;
+        Push(std::move(e));
+      } catch (const StopDecoding&) {
+        throw;
+      } catch (...) {
+        Event e;
+        e.kind = Kind::kFailure;
+        e.failure = std::current_exception();
+        Push(std::move(e));
+      }
+    } catch (const StopDecoding&) {
+    }
+  }
+
+  // False when the archive cannot be read on: the run ends at that entry.
+  bool DecodeEntry(const FileHeader& h, const std::string* password) {
+    Event e;
+    e.kind = Kind::kEnd;
+    {
+      EntryInput input(reader_, password);
+      RingSink sink(*this);
+      const MemberInfo info{h.method, h.DictCode(), h.size, (h.flags & fileflag::kSolid) != 0};
+      try {
+        decoder_.DecodeMember(info, input, sink);
+      } catch (const DataError&) {
+        e.end.damaged = true;
+      } catch (const ArchiveError& error) {
+        e.end.fatal = error;
+      }
+    }
+    e.end.crc = reader_.EntryCrc();
+    const bool fatal = e.end.fatal.has_value();
+    Push(std::move(e));
+    return !fatal;
+  }
+
+  ArchiveReader& reader_;
+  Decoder& decoder_;
+  const RunOptions& options_;
+  const bool solid_;
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::condition_variable dataCv_;   // the calling thread waits for events
+  std::condition_variable spaceCv_;  // the decoding thread waits for room or a decision
+  std::deque<Event> events_;
+  std::optional<Command> command_;
+  bool stopped_ = false;
+  bool takerWaiting_ = false;
+  bool workerWaiting_ = false;
+  std::unique_ptr<uint8_t[]> ring_{new uint8_t[kRing]};
+  size_t head_ = 0;  // bytes put into the ring so far
+  size_t tail_ = 0;  // bytes taken out
+
+  // The calling thread's view of the current entry.
+  bool open_ = false;  // data and end still to come
+  bool owed_ = false;  // the decoder waits for Decide()
+};
+
+void VolumeEvents::VolumeStarted(unsigned index, const std::string& name) {
+  if (ahead_) {
+    ahead_->VolumeStarted(index, name, reader_->Main());
+    return;
+  }
+  if (listener_.VolumeOpened(index, name, reader_->Main()) == Answer::kCancel) throw Cancelled{};
+}
+
 class Runner {
  public:
   Runner(const VolumeOpener& volumes, const RunOptions& options, Listener& listener)
@@ -180,6 +594,17 @@ class Runner {
   void Ask(Answer a) {
     if (a == Answer::kCancel) throw Cancelled{};
   }
+  void VolumeReached(unsigned index, const std::string& volume, const MainHeader& main) {
+    Ask(listener_.VolumeOpened(index, volume, main));
+  }
+  auto OnVolume() {
+    return [this](unsigned index, const std::string& volume, const MainHeader& main) {
+      VolumeReached(index, volume, main);
+    };
+  }
+  void TakeEnd(std::optional<DecodeAhead::End> end) {
+    if (end && end->fatal) fatal_ = *end->fatal;
+  }
 
   const RunOptions& options_;
   Listener& listener_;
@@ -195,6 +620,8 @@ class Runner {
   // serves every later entry, the ones skipped in a solid archive included.
   std::string password_;
   bool passwordGiven_;
+  // Last: it ends before the reader and the decoder it uses go.
+  std::unique_ptr<DecodeAhead> ahead_;
 };
 
 RunEnd Runner::Go() {
@@ -210,10 +637,13 @@ RunEnd Runner::Go() {
       listener_.RealFileError(ErrorKind::kCreation, options_.destination);
       return ErrorKind::kCreation;
     }
+    ahead_ = std::make_unique<DecodeAhead>(reader_, decoder_, options_, solid_);
+    events_.Defer(ahead_.get());
+    ahead_->Start();
     for (;;) {
       FileHeader h;
       try {
-        if (!reader_.Next(h)) break;
+        if (!ahead_->Next(h, OnVolume())) break;
       } catch (const ArchiveError& e) {
         listener_.ArchiveError(e.Kind(), e.Volume());
         return e.Kind();
@@ -245,21 +675,15 @@ RunEnd Runner::Go() {
 }
 
 Runner::Outcome Runner::Decode(const FileHeader& h, const std::string* password, PendingFile* file, bool* ok) {
-  EntryInput input(reader_, password);
   EntrySink sink(h, options_.operation == Operation::kAnalyse ? nullptr : &listener_, file);
-  MemberInfo info;
-  info.method = h.method;
-  info.dictCode = h.DictCode();
-  info.size = h.size;
-  info.solid = (h.flags & fileflag::kSolid) != 0;
   *ok = false;
-  try {
-    decoder_.DecodeMember(info, input, sink);
+  if (ahead_->Owed()) ahead_->Decide(true, password);
+  const std::optional<DecodeAhead::End> end = ahead_->Take(&sink, OnVolume());
+  if (end && end->fatal) {
+    fatal_ = *end->fatal;
+  } else if (end && !end->damaged) {
     sink.Finish();
-    *ok = sink.Done() == h.size && sink.Crc() == reader_.EntryCrc() && !sink.WriteFailed();
-  } catch (const DataError&) {
-  } catch (const ArchiveError& e) {
-    fatal_ = e;
+    *ok = sink.Done() == h.size && sink.Crc() == end->crc && !sink.WriteFailed();
   }
   if (file && sink.WriteFailed()) {
     if (TargetRefuses(file->Problem())) return Refused(ErrorKind::kCreation, file->Problem(), h);
@@ -292,20 +716,15 @@ Answer Runner::ObtainPassword(const FileHeader& h) {
 // Entries that are not extracted still feed the history of a solid archive.
 void Runner::DiscardDecode(const FileHeader& h) {
   if (options_.operation == Operation::kList) return;
-  if (!solid_ || !(h.flags & fileflag::kSolid) || h.size == 0 || h.method > 2) return;
+  // Decoded ahead whatever the answers: what was decoded goes.
+  if (!ahead_->Owed()) return TakeEnd(ahead_->Take(nullptr, OnVolume()));
+  if (!solid_ || !(h.flags & fileflag::kSolid) || h.size == 0 || h.method > 2) return ahead_->Decide(false, nullptr);
   // Without a password so far, the listener is asked for this entry's: the later entries
   // need its history.
   if (h.Encrypted() && password_.empty()) ObtainPassword(h);
-  if (h.Encrypted() && password_.empty()) return;
-  EntryInput input(reader_, h.Encrypted() ? &password_ : nullptr);
-  EntrySink sink(h, nullptr, nullptr);
-  MemberInfo info{h.method, h.DictCode(), h.size, true};
-  try {
-    decoder_.DecodeMember(info, input, sink);
-  } catch (const DataError&) {
-  } catch (const ArchiveError& e) {
-    fatal_ = e;
-  }
+  if (h.Encrypted() && password_.empty()) return ahead_->Decide(false, nullptr);
+  ahead_->Decide(true, h.Encrypted() ? &password_ : nullptr);
+  TakeEnd(ahead_->Take(nullptr, OnVolume()));
 }
 
 // Whatever the reason an entry is not written, this is its one way past.

@@ -55,6 +55,7 @@ bool MakeDirs(const std::string& path) {
 }  // namespace
 
 OutputDir::~OutputDir() {
+  if (lastFd_ >= 0) ::close(lastFd_);
   if (fd_ >= 0) ::close(fd_);
   if (guarded_) partial::UnguardSignals();
 }
@@ -83,6 +84,12 @@ bool OutputDir::Open(const std::string& path) {
 
 int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) {
   *problem = FsProblem::kNone;
+  // The descriptor stays the folder it was opened as, even if a link took a component's place
+  // since: nothing is followed either way.
+  if (lastFd_ >= 0 && count == lastParts_.size() && std::equal(parts.begin(), parts.begin() + count, lastParts_.begin())) {
+    const int fd = ::dup(lastFd_);
+    if (fd >= 0) return fd;
+  }
   int fd = ::dup(fd_);
   if (fd < 0) {
     *problem = FsProblem::kCreate;
@@ -108,6 +115,9 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
     fd = next;
   }
   SweepOnce(fd);
+  if (lastFd_ >= 0) ::close(lastFd_);
+  lastFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  lastParts_.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
   return fd;
 }
 
@@ -130,6 +140,8 @@ bool PendingFile::Create(int dirFd, std::string finalName) {
     char name[32];
     std::snprintf(name, sizeof name, ".acex.%012llx.part", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
     tempName_ = name;
+    // Between the file's creation and its record a handler would not know to remove it.
+    const partial::SignalsHeld held;
     fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       // Held while this process lives: a later run's sweep leaves the file alone until then.
@@ -196,9 +208,10 @@ bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
 void PendingFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  // Forgotten only once gone: a signal in between still removes it.
+  if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
   partial::Forget(slot_);
   slot_ = -1;
-  if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
   tempName_.clear();
   if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = -1;

@@ -46,6 +46,10 @@ class OutputDir {
 
   int fd_ = -1;
   bool guarded_ = false;
+  // The folder opened last: entries come folder by folder, and walking the same path again
+  // for each of many small files costs more than writing them.
+  std::vector<std::string> lastParts_;
+  int lastFd_ = -1;
   std::vector<std::pair<uint64_t, uint64_t>> swept_;  // device and inode of folders swept
 };
 

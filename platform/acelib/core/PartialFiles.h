@@ -3,6 +3,8 @@
 // that a killed process left behind.
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 namespace ace::partial {
@@ -21,6 +23,20 @@ void Forget(int slot);
 // was ignored stays ignored.
 void GuardSignals();
 void UnguardSignals();
+
+// Holds the three termination signals back from the calling thread while it lives: a file
+// created and remembered under it is never seen by a handler half-done. A signal that came
+// meanwhile is delivered when it goes.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Removes, from folder dirFd, the partial files that no live writer holds.
 void SweepStale(int dirFd);

@@ -16,6 +16,7 @@
 #include "platform/acelib/writer/LzEncoder.h"
 #include "platform/acelib/writer/MemberName.h"
 #include "platform/acelib/writer/MemberReader.h"
+#include "platform/acelib/writer/PartialVolumes.h"
 #include "platform/acelib/writer/PayloadCipher.h"
 #include "platform/acelib/writer/Spool.h"
 #include "platform/acelib/writer/Volumes.h"
@@ -248,7 +249,7 @@ class MemorySink : public VolumeSink {
 
 class FileSink : public VolumeSink {
  public:
-  explicit FileSink(std::filesystem::path archive) : archive_(std::move(archive)) {}
+  FileSink(std::filesystem::path archive, PartialGuard& guard) : archive_(std::move(archive)), guard_(guard) {}
   ~FileSink() override {
     if (!kept_) Discard();
   }
@@ -259,6 +260,7 @@ class FileSink : public VolumeSink {
   void Begin(unsigned index) override {
     const std::filesystem::path path = Partial(VolumeName(archive_, index));
     written_.push_back(path);
+    guard_.Remember(path);
     file_.open(path, std::ios::binary | std::ios::trunc);
     if (!file_) throw Error(ErrorKind::kCreation, "cannot create " + path.string());
   }
@@ -298,6 +300,7 @@ class FileSink : public VolumeSink {
   static std::filesystem::path Partial(std::filesystem::path p) { return p += ".partial"; }
 
   std::filesystem::path archive_;
+  PartialGuard& guard_;
   std::ofstream file_;
   std::vector<std::filesystem::path> written_;
   uint64_t bytes_ = 0;
@@ -336,11 +339,16 @@ Summary WriteArchive(const std::filesystem::path& archive, std::span<const Entry
     if (count == 1) throw Error(ErrorKind::kExists, found + " exists already; not overwriting it");
     if (count > 1) throw Error(ErrorKind::kExists, "not overwriting what exists already: " + found);
   }
+  // An interrupted run's volumes would otherwise stay beside the archive for good.
+  SweepPartials(archive);
   Summary summary;
-  FileSink sink(archive);
+  PartialGuard guard;
+  FileSink sink(archive, guard);
   {
     std::filesystem::path spill = archive;
-    Spool spool(spill += ".spool.partial");
+    spill += ".spool.partial";
+    guard.Remember(spill);
+    Spool spool(spill);
     Build(entries, options, sink, summary, spool);
   }
   sink.Keep();
