@@ -150,6 +150,10 @@ window_position() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Ab
 
 # The top-level window under a screen point, as the X server decides it (shape included).
 window_under() {
+  if [ -n "${E2E_X11_PROBE:-}" ]; then
+    "$E2E_X11_PROBE" under "$1" "$2"
+    return
+  fi
   xdotool mousemove "$1" "$2"
   xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'
 }
