@@ -123,6 +123,9 @@ start_installer() {
     wine_session
     loader=("$wine_loader")
     temp=(-u TMPDIR)  # as wine_start does
+  elif [ -n "${E2E_ROOT:-}" ]; then
+    # Inside another root file system (rootfs.sh), where the work folder appears at its own path.
+    loader=(E2E_WORK="$work" sh "$e2e_dir/in-root.sh" "$E2E_ROOT")
   fi
   env "${temp[@]}" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
     NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" \
