@@ -134,6 +134,10 @@ FormWindow::FormWindow(TForm& form)
   g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
   g_signal_connect(window_, "map", G_CALLBACK(OnMapped), this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActive), this);
+  // GTK sets the window's input region itself when it lays the window out (client-side decorations).
+  g_signal_connect_after(window_, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer self) {
+    static_cast<FormWindow*>(self)->CutInput();
+  }), this);
   Resize(200, 200);
 }
 
@@ -326,8 +330,15 @@ void FormWindow::SetShape(const std::vector<TRect>& visible) {
   // X11 cuts the window itself; elsewhere only input is cut and the paint leaves the rest see-through.
   if (toolkit::OnX11()) gtk_widget_shape_combine_region(window_, shape_);
   gtk_widget_input_shape_combine_region(window_, shape_);
+  CutInput();
   memory_.Forget();
   gtk_widget_queue_draw(window_);
+}
+
+void FormWindow::CutInput() {
+  // After GTK's own region, so that cut-away parts take no input on any window system.
+  if (GdkWindow* window = window_ ? gtk_widget_get_window(window_) : nullptr)
+    gdk_window_input_shape_combine_region(window, shape_, 0, 0);
 }
 
 bool FormWindow::OwnArea(GdkWindow* window) const { return window_ && window == gtk_widget_get_window(window_); }
@@ -481,6 +492,7 @@ void FormWindow::OnMapped(GtkWidget*, gpointer data) {
   // Without a window manager nobody hands a new window the keyboard; the frame timer waits for an active one.
   GdkWindow* window = gtk_widget_get_window(self->window_);
   if (window && toolkit::OnX11()) gdk_window_focus(window, GDK_CURRENT_TIME);
+  self->CutInput();
   self->memory_.Forget();
 }
 

@@ -45,6 +45,7 @@ class FormWindow {
   static void OnMapped(GtkWidget*, gpointer self);
   static void OnActive(GObject*, GParamSpec*, gpointer self);
 
+  void CutInput();
   bool OwnArea(GdkWindow* window) const;
   bool InShape(int x, int y) const;
   THitTest HitTest(int x, int y);
