@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/FormRules.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/Pixels.h"
 #include "platform/toolkit/gtk/Native.h"
@@ -445,10 +446,8 @@ gboolean FormWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   const TShiftState shift = ShiftOf(event->state & (GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_CONTROL_MASK));
   if (controlHasIt) {
     // A focused control's keys belong to it; the form sees them only by preview, first.
-    if (!form.KeyPreview() || code == 0 || !form.OnKeyDown) return FALSE;
     std::uint16_t key = code;
-    Guarded(&form, [&] { form.OnKeyDown(&form, key, shift); });
-    return key == 0;
+    return code != 0 && toolkit::PreviewKey(form, key, shift);
   }
   if (code == 0 || !form.OnKeyDown) return FALSE;
   std::uint16_t key = code;
@@ -464,16 +463,11 @@ gboolean FormWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void FormWindow::RequestClose() {
   if (!window_) return;
-  TCloseAction action = caHide;
-  if (form_.OnClose) Guarded(&form_, [&] { form_.OnClose(&form_, action); });
-  if (action == caNone || !window_) return;
-  if (Application && Application->MainForm() == &form_) {
-    Application->Terminate();
-  } else if (action == caMinimize) {
-    gtk_window_iconify(GTK_WINDOW(window_));
-  } else {
-    gtk_widget_hide(window_);
-  }
+  const toolkit::CloseOutcome outcome = toolkit::AskClose(form_);
+  // The handler may have lost the window meanwhile.
+  if (!window_) return;
+  if (outcome == toolkit::CloseOutcome::Minimize) gtk_window_iconify(GTK_WINDOW(window_));
+  else if (outcome == toolkit::CloseOutcome::Hide) gtk_widget_hide(window_);
 }
 
 void FormWindow::OnDestroy(GtkWidget*, gpointer data) {
