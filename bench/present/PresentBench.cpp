@@ -5,8 +5,6 @@
 // thread's CPU time; x_memcpy is the ratio.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QWidget>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +95,7 @@ struct Window {
     form.SetBorderStyle(bsNone);
     form.SetClientSize(Width, Height);
     form.Show();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
   }
 };
 
@@ -137,6 +135,7 @@ BENCHMARK(BM_PresentChangedFrame)->UseManualTime();
 BENCHMARK(BM_PresentSameFrame)->UseManualTime();
 
 int main(int argc, char** argv) {
+  // The Qt backend runs on its offscreen platform unless another is chosen; the GTK one needs a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
   TApplication application(argc, argv);

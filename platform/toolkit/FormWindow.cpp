@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/toolkit/FormRules.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/Input.h"
 
@@ -243,19 +244,15 @@ void FormWindow::showEvent(QShowEvent* event) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  TCloseAction action = caHide;
-  if (form_.OnClose) Guarded(&form_, [&] { form_.OnClose(&form_, action); });
-  if (action == caNone) {
-    event->ignore();
-    return;
-  }
-  if (Application && Application->MainForm() == &form_) {
-    event->accept();
-    Application->Terminate();
-  } else if (action == caMinimize) {
-    event->ignore();
-    showMinimized();
-  } else {
-    event->accept();
+  switch (toolkit::AskClose(form_)) {
+    case toolkit::CloseOutcome::Keep:
+      event->ignore();
+      break;
+    case toolkit::CloseOutcome::Minimize:
+      event->ignore();
+      showMinimized();
+      break;
+    default:
+      event->accept();
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/toolkit/Bitmap.h"
+#include "platform/toolkit/FrameChanges.h"
 
 namespace toolkit {
 
@@ -21,7 +22,7 @@ class Presenter {
   QRegion Changes(const TBitmap& bitmap, int x, int y);
   // The window's content is no longer what was handed over (it was painted some
   // other way): the next Changes reports the whole bitmap.
-  void Forget() { known_ = false; }
+  void Forget() { memory_.Forget(); }
 
   // Converts the bitmap's pixels inside region (window coordinates, bitmap at x, y)
   // straight into target, a 32-bit image of the window. False, with nothing
@@ -33,14 +34,7 @@ class Presenter {
 
  private:
   QImage image_;
-  // The 15-bit frame as last handed over, and where and from which bitmap.
-  std::vector<std::uint8_t> shown_;
-  const TBitmap* shownBitmap_ = nullptr;
-  std::uint64_t shownGeneration_ = 0;
-  int shownX_ = 0, shownY_ = 0, shownWidth_ = 0, shownHeight_ = 0, shownStride_ = 0;
-  bool known_ = false;
-  // The drawer's state the copy was taken in (TChangeHint::To), 0 when not told.
-  std::uint64_t shownState_ = 0;
+  FrameMemory memory_;
 };
 
 }  // namespace toolkit

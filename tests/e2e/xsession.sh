@@ -123,6 +123,9 @@ start_installer() {
     wine_session
     loader=("$wine_loader")
     temp=(-u TMPDIR)  # as wine_start does
+  elif [ -n "${E2E_ROOT:-}" ]; then
+    # Inside another root file system (rootfs.sh), where the work folder appears at its own path.
+    loader=(E2E_WORK="$work" sh "$e2e_dir/in-root.sh" "$E2E_ROOT")
   fi
   env "${temp[@]}" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
     NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" \
@@ -150,6 +153,10 @@ window_position() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Ab
 
 # The top-level window under a screen point, as the X server decides it (shape included).
 window_under() {
+  if [ -n "${E2E_X11_PROBE:-}" ]; then
+    "$E2E_X11_PROBE" under "$1" "$2"
+    return
+  fi
   xdotool mousemove "$1" "$2"
   xdotool getmouselocation --shell | awk -F= '/^WINDOW=/ {print $2}'
 }

@@ -66,6 +66,50 @@ std::filesystem::path ScratchDir::write(const std::string& name, const std::vect
   return file;
 }
 
+#if MODPLAY_TEST_ALSA
+namespace {
+
+std::filesystem::path diskOutput;
+
+// ALSA reads its configuration once and again whenever the list of configuration files changes: each choice
+// is a file of its own, removed at exit.
+void useAlsaConfig(const std::string& text) {
+  static int serial = 0;
+  static std::vector<std::filesystem::path> written;
+  if (written.empty())
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& file : written)
+        std::filesystem::remove(file, ignored);
+    });
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("modplay-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".conf");
+  std::ofstream(file) << text;
+  written.push_back(file);
+  setenv("ALSA_CONFIG_PATH", file.c_str(), 1);
+}
+
+} // namespace
+
+// ALSA's file plugin over a sink that discards: the file holds exactly what the device would have played, and
+// the library keeps the pace of real time.
+void useDiskAudio(const std::filesystem::path& output) {
+  diskOutput = output;
+  useAlsaConfig("pcm.!default { type file slave { pcm { type null } } file \"" + output.string() +
+                "\" format raw }\n");
+}
+
+// "disk": the file of useDiskAudio; "dummy": a sink that discards; any other name: no device at all.
+void useAudioDriver(const char* driver) {
+  const std::string name = driver;
+  if (name == "disk")
+    useDiskAudio(diskOutput);
+  else if (name == "dummy")
+    useAlsaConfig("pcm.!default { type null }\n");
+  else
+    useAlsaConfig("");
+}
+#else
 void useDiskAudio(const std::filesystem::path& output) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -73,6 +117,7 @@ void useDiskAudio(const std::filesystem::path& output) {
 }
 
 void useAudioDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
+#endif
 
 std::size_t writtenFrames(const std::filesystem::path& output) {
   std::error_code error;

@@ -1,5 +1,6 @@
 // Loads the playback library the way the application does (by file name, functions looked up by name), chooses
-// SDL's audio driver for it, and reads what SDL's disk driver wrote.
+// its sound output (SDL's audio driver, or ALSA's configuration where the library plays through ALSA), and reads
+// what the file-writing output (SDL's disk driver, ALSA's file device) wrote.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 namespace modtest {
 
 inline constexpr int kRate = 44100;
-inline constexpr std::size_t kFrameBytes = 4; // what the disk driver writes: signed 16-bit, left then right
+inline constexpr std::size_t kFrameBytes = 4; // what the file output writes: signed 16-bit, left then right
 
 struct Library {
   void* handle = nullptr;
@@ -43,7 +44,7 @@ private:
   std::filesystem::path path_;
 };
 
-// Output goes to a raw file, paced at about 20 times real time so that seconds of music take a fraction of one.
+// Output goes to a raw file: through SDL paced at about 20 times real time, through ALSA at real time.
 void useDiskAudio(const std::filesystem::path& output);
 void useAudioDriver(const char* driver);
 

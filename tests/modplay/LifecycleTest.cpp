@@ -56,9 +56,14 @@ TEST_P(NoOutput, EveryCallReturnsQuietly) {
   lib.close();
 }
 
+// ALSA's file device opens without its file; only SDL's disk driver refuses a file it cannot write.
 INSTANTIATE_TEST_SUITE_P(Outputs, NoOutput,
-                         ::testing::Values(NoOutputCase{"UnknownDriver", "no-such-driver", false},
-                                           NoOutputCase{"DiskCannotWrite", "disk", true}),
+                         ::testing::Values(NoOutputCase{"UnknownDriver", "no-such-driver", false}
+#if !MODPLAY_TEST_ALSA
+                                           ,
+                                           NoOutputCase{"DiskCannotWrite", "disk", true}
+#endif
+                                           ),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ALSA with no usable configuration fails the way it does on a machine without a sound card, and would print

@@ -1,4 +1,5 @@
-// Playback heard through SDL's disk driver: the file holds exactly what the device would have played.
+// Playback heard through a file-writing output (SDL's disk driver, ALSA's file device): the file holds exactly
+// what the device would have played.
 #include <gtest/gtest.h>
 
 #include "Harness.h"

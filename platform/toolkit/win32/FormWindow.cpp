@@ -4,6 +4,7 @@
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Bands.h"
+#include "platform/toolkit/FormRules.h"
 #include "platform/toolkit/Guard.h"
 
 using namespace toolkit::win32;
@@ -363,17 +364,9 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
       return ChildColour(wParam, lParam);
     case WM_CLOSE: {
-      TCloseAction action = caHide;
-      if (form_.OnClose) Guarded(&form_, [&] { form_.OnClose(&form_, action); });
-      if (action == caNone) return 0;
-      if (Application && Application->MainForm() == &form_) {
-        ShowWindow(hwnd_, SW_HIDE);
-        Application->Terminate();
-      } else if (action == caMinimize) {
-        ShowWindow(hwnd_, SW_MINIMIZE);
-      } else {
-        ShowWindow(hwnd_, SW_HIDE);
-      }
+      const toolkit::CloseOutcome outcome = toolkit::AskClose(form_);
+      if (outcome == toolkit::CloseOutcome::Minimize) ShowWindow(hwnd_, SW_MINIMIZE);
+      else if (outcome != toolkit::CloseOutcome::Keep) ShowWindow(hwnd_, SW_HIDE);
       return 0;
     }
     default:
@@ -389,10 +382,7 @@ bool FormWindow::PreTranslate(MSG& msg) {
   if (!self || msg.hwnd == root) return false;
   std::uint16_t key = static_cast<std::uint16_t>(msg.wParam);
   // The form sees its controls' keys first when it previews them.
-  if (self->form_.KeyPreview() && self->form_.OnKeyDown) {
-    Guarded(&self->form_, [&] { self->form_.OnKeyDown(&self->form_, key, KeyShift()); });
-    if (key == 0) return true;
-  }
+  if (toolkit::PreviewKey(self->form_, key, KeyShift())) return true;
   ChildHooks* hooks = HooksOf(msg.hwnd);
   return hooks && hooks->key && IsWindow(msg.hwnd) && hooks->key(key);
 }

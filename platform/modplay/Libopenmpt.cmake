@@ -1,12 +1,13 @@
-# libopenmpt for the Windows playback library, built from Debian's source package: FetchLibopenmpt.sh
+# libopenmpt for the playback library that ships (Windows, and Linux with the GTK backend), built from Debian's source package: FetchLibopenmpt.sh
 # unpacks it once into the build tree, and this compiles its renderer (common, soundlib, sounddsp and the
 # C interface) into the static library `openmpt_static`. No optional codec: no zlib, mpg123, ogg or vorbis,
 # so compressed samples in module formats that need them are skipped by the library itself.
-# Another Windows build folder that already compiled it: its unpacked source and static library are used
+# Another build folder of the same kind that already compiled it: its unpacked source and static library are used
 # as they are, which saves the compile (5 to 10 minutes on 2 cores).
-set(MODPLAY_OPENMPT_FROM "" CACHE PATH "A Windows build folder whose compiled libopenmpt this build reuses")
+set(MODPLAY_OPENMPT_FROM "" CACHE PATH "A build folder of the same kind whose compiled libopenmpt this build reuses")
 if(MODPLAY_OPENMPT_FROM)
-  set(openmpt_library ${MODPLAY_OPENMPT_FROM}/platform/modplay/win32/libopenmpt_static.a)
+  file(RELATIVE_PATH here ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  set(openmpt_library ${MODPLAY_OPENMPT_FROM}/${here}/libopenmpt_static.a)
   set(openmpt_headers ${MODPLAY_OPENMPT_FROM}/_deps/libopenmpt/libopenmpt)
   if(NOT EXISTS ${openmpt_library} OR NOT EXISTS ${openmpt_headers}/libopenmpt/libopenmpt.h)
     message(FATAL_ERROR "${MODPLAY_OPENMPT_FROM} holds no compiled libopenmpt")

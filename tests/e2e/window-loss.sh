@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Losing the window system ends the run as closing the window does: the X connection broken (the client
+# killed off the server, the server gone) and the window destroyed from outside, on the menu and in the
+# middle of an installation. Afterwards the process is gone, the temporary folder is empty and the target
+# holds no partial file.
+#
+# usage: E2E_X11_PROBE=<X11Probe> window-loss.sh <installer> <acepack> -DPRIMARY=<the primary archive's name> ...
+set -euo pipefail
+
+installer=$(realpath "$1")
+acepack=$(realpath "$2")
+shift 2
+primary=""
+for arg in "$@"; do
+  case $arg in -DPRIMARY=*) primary=${arg#-DPRIMARY=} ;; esac
+done
+[ -n "$primary" ] && [ -x "${E2E_X11_PROBE:-}" ] ||
+  { echo "usage: E2E_X11_PROBE=<X11Probe> window-loss.sh <installer> <acepack> -DPRIMARY=name" >&2; exit 2; }
+source "$(dirname "$0")/xsession.sh"
+
+wait_partial() {
+  for _ in $(seq $(($2 * 10))); do
+    [ -n "$(find "$1" -name '.acex.*.part' -print -quit)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+check_nothing_left() {
+  local left
+  left=$(find "$TMPDIR" -mindepth 1 | wc -l)
+  [ "$left" = 0 ] || fail "$2: left in the temporary folder: $(ls -A "$TMPDIR")"
+  [ -z "$(find "$1" -name '.acex.*.part' -print -quit)" ] || fail "$2: a partial file stayed in $1"
+}
+
+# How the window system goes away: $1 names it, $2 is the installer's window.
+lose() {
+  case $1 in
+    xkill) xdotool windowkill "$2" ;;
+    destroy) "$E2E_X11_PROBE" destroy "$2" ;;
+    server) kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid="" ;;
+  esac
+}
+
+launch() { start_installer env --default-signal=INT,TERM,HUP "$@"; }
+
+app="$work/app"
+payload="$work/payload"
+mkdir -p "$app" "$payload"
+cp "$installer" "$app/installer"
+head -c $((96 * 1024 * 1024)) /dev/urandom >"$payload/big.bin"
+"$acepack" -q -m0 "$app/$primary" "$payload/big.bin" || fail "acepack failed"
+
+for how in xkill destroy server; do
+  # --- On the menu. ---
+  [ -n "$xvfb_pid" ] || start_xvfb
+  rm -rf "$work/tmp" && mkdir -p "$work/tmp"
+  launch "$installer"
+  win=$(installer_window)
+  sleep 0.5
+  lose "$how" "$win"
+  wait_exit 20 || fail "$how did not end the installer on its menu"
+  check_nothing_left "$work" "$how on the menu"
+
+  # --- In the middle of an installation. ---
+  [ -n "$xvfb_pid" ] || start_xvfb
+  target="$work/target-$how"
+  mkdir -p "$target"
+  rm -rf "$work/tmp" && mkdir -p "$work/tmp"
+  cd "$target"  # the folder list starts in the working folder
+  launch "$app/installer"
+  win=$(installer_window)
+  read -r wx wy < <(window_position "$win")
+  xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu
+  xdotool mousemove $((wx + 300)) $((wy + 200))
+  wait_folder_screen || fail "the folder screen did not appear"
+  xdotool mousemove $((wx + 260)) $((wy + 75)) click 1  # "install" on the folder screen
+  wait_partial "$target" 60 || fail "the installation did not start writing"
+  lose "$how" "$win"
+  wait_exit 20 || fail "$how did not end the installer during an installation"
+  check_nothing_left "$target" "$how while installing"
+  cd "$work"
+done
+
+pass
