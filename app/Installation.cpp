@@ -6,7 +6,7 @@
 
 #include "ace/TarnAce.h"
 #include "app/Unit1.h"
-#include "assets/Content.h"
+#include "app/ContentInForce.h"
 #include "graph64/graph64.h"
 #include "platform/files/FileIo.h"
 #include "platform/toolkit/Application.h"
@@ -62,7 +62,7 @@ void TForm1::RunInstallation() {
   // event; nothing was extracted, so the run must not end as complete.
   bool extracted = kxUnace1->Extract();
 
-  const std::string secondArchive = ExeFolder + std::string(content::SecondArchiveName);
+  const std::string secondArchive = ExeFolder + ContentInForce().secondArchiveName;
   if (FileExists(secondArchive) && !InstallAborted) {
     DrawProgressBar(1, 0);
     DrawProgressBar(2, 0);
