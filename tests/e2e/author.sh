@@ -27,6 +27,7 @@ if [ -z "$windows_build" ]; then
 else
   cmake --build "$windows_build" --target release-tree >"$work/build.log" 2>&1 ||
     fail "no release folder: $(cat "$work/build.log")"
+  start_xvfb  # Wine's session keeps the X server it finds first
   program_command builder "$windows_build/release/windows/mkinstaller.exe"
   shipped="$work/shipped"
   installer=installer.exe
@@ -93,7 +94,7 @@ count_in() { sort "$1" | comm -12 - "$2" | wc -l; }
 mkdir -p "$work/app" "$work/home"
 cp -R "$shipped/." "$work/app/"
 cd "$work/home"
-start_xvfb
+[ -n "$xvfb_pid" ] || start_xvfb
 start_installer "$work/app/$installer"
 win=$(installer_window)
 read -r wx wy < <(window_position "$win")

@@ -20,6 +20,7 @@ release="$work/release"
 mkdir -p "$release"
 cp -R "$linux_build/release/linux" "$linux_build/release/builtin" "$linux_build/release/examples" "$release/"
 cp -R "$windows_build/release/windows" "$release/"
+start_xvfb  # Wine's session keeps the X server it finds first
 program_command windows_builder "$release/windows/mkinstaller.exe"
 
 compare() {
