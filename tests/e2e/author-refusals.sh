@@ -53,6 +53,7 @@ cases=(
   "folder-name~sed -i 's/^folder .*/folder ..\\/up/' texts.txt~the folder name must be"
   "volumes-and-size~printf 'volume-size 4k\n' >>texts.txt~either volumes or volume-size"
   "volumes-range~sed -i 's/^volumes .*/volumes 256/' texts.txt~volumes is a whole number from 1 to 255"
+  "level-range~printf 'level 6\n' >>texts.txt~level is a whole number from 0 (stored) to 5"
   "payload-unsplittable~sed -i 's/^volumes .*/volumes 200/' texts.txt~cannot be split into 200 volumes"
   "payload-volume-size~sed -i 's/^volumes .*/volume-size 40/' texts.txt~cannot be packed in volumes of 40 bytes"
   "payload-colon~echo x >'payload/a:b.txt'~is not allowed in a file name"
