@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/ContentInForce.h"
 #include "app/Unit1.h"
 #include "assets/Content.h"
 #include "effects/DotObject.h"
@@ -85,7 +86,7 @@ void TForm1::LoadAssets() {
 
   for (int i = 0; i < PageLineCount; ++i) {
     TPageLine& line = PageTexts[i];
-    const std::string_view text = content::PageTexts[i];
+    const std::string_view text = ContentInForce().pageTexts[i];
     std::memset(line.Text, ' ', sizeof line.Text);
     std::memcpy(line.Text, text.data(), std::min<size_t>(text.size(), sizeof line.Text));
     line.Length = PageLineLength;
@@ -103,7 +104,7 @@ void TForm1::LoadAssets() {
   DotCentreY = 144.0;
 
   static_assert(sizeof ScrollText == content::ScrollTextSize);
-  std::memcpy(ScrollText, content::ScrollText.data(), sizeof ScrollText);
+  std::memcpy(ScrollText, ContentInForce().scrollText.data(), sizeof ScrollText);
   ScrollLength = 130;
 
   BuildDotPoints(Image2.Width(), Image2.Height(),

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ContentInForce.h"
 #include "app/Unit1.h"
 #include "assets/Content.h"
 #include "effects/DotObject.h"
@@ -83,7 +84,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   DXTimer1->OnTimer = [this](TObject* Sender, int LagCount) { DXTimer1Timer(Sender, LagCount); };
 
   OrganicShapeFormLight1 = new TOrganicShapeFormLight(this);
-  FillPicture(OrganicShapeFormLight1->Mask(), content::WindowMask);
+  FillPicture(OrganicShapeFormLight1->Mask(), AsMonoPicture(ContentInForce().windowMask));
   OrganicShapeFormLight1->SetInvisibleColor(clWhite);
 
   DirectoryListBox1 = new TDirectoryListBox(this);
@@ -99,7 +100,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   }
   DriveComboBox1->SetDirList(DirectoryListBox1);
 
-  FillPicture(Image2, content::LogoPicture);
+  FillPicture(Image2, AsMonoPicture(ContentInForce().logo));
 
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
@@ -124,9 +125,10 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate(TObject*) {
   InstallErrors = 0;
-  ArchiveName = Padded(content::ArchiveName);
-  ArchiveVolumes = content::ArchiveVolumes;
-  DefaultFolderName = Padded(content::DefaultFolderName);
+  if (!ContentProblem().empty()) throw Exception(ContentProblem());
+  ArchiveName = Padded(ContentInForce().archiveName);
+  ArchiveVolumes = ContentInForce().archiveVolumes;
+  DefaultFolderName = Padded(ContentInForce().defaultFolderName);
 
   OrganicShapeFormLight1->SetApplyMaskToForm(true);
   LoadAssets();

@@ -6,7 +6,7 @@
 
 #include "ace/TarnAce.h"
 #include "app/Unit1.h"
-#include "assets/Content.h"
+#include "app/ContentInForce.h"
 #include "graph64/graph64.h"
 #include "platform/files/FileIo.h"
 #include "platform/toolkit/Application.h"
@@ -63,7 +63,7 @@ void TForm1::RunInstallation() {
   bool extracted = kxUnace1->Extract();
   ShowPendingProgress();
 
-  const std::string secondArchive = ExeFolder + std::string(content::SecondArchiveName);
+  const std::string secondArchive = ExeFolder + ContentInForce().secondArchiveName;
   if (FileExists(secondArchive) && !InstallAborted) {
     DrawProgressBar(1, 0);
     DrawProgressBar(2, 0);

@@ -1,6 +1,6 @@
 # Writes an installer's payload with acepack: the primary archive from PRIMARY_DIR in exactly
 # VOLUMES stored volumes, and, when SECOND is given, the second archive from SECOND_DIR in one,
-# both into OUT. The demo's payload and scripts/make-installer.sh use it.
+# both into OUT. The demo's payload in a build folder uses it.
 #
 #   cmake -DACEPACK=<acepack> -DOUT=<folder> -DPRIMARY=<name.ace> [-DSECOND=<name.ace>
 #         -DSECOND_DIR=<folder>] -DVOLUMES=<n> -DPRIMARY_DIR=<folder> -DSCRATCH=<folder>

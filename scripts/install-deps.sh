@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils imagemagick mmdebstrap weston
   unace-nonfree
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 ccache
+  osslsigncode openssl
 )
 
 missing=()

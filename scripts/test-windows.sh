@@ -48,3 +48,14 @@ trap '/usr/lib/wine/wineserver64 -k || true' EXIT
     ctest -N >/dev/null 2>&1 && break
   done
   ctest --output-on-failure -j"$1" --timeout 300 --repeat until-pass:2' run-tests "$jobs"
+cd ../..
+
+# The builder on Windows: installer.exe made by mkinstaller.exe from examples/small, signed, shown
+# and installed; and the Linux and Windows builders making the same bytes. Both need the Linux
+# build of scripts/test.sh beside this one (its builder, and its page layout for the screen).
+if [ -x build/test/bin/installer_author ]; then
+  bash tests/e2e/author.sh . build/test build/win64
+  bash tests/e2e/builder-parity.sh . build/test build/win64
+else
+  echo "skipped: the Windows builder's scenarios (no Linux build in build/test; scripts/test.sh makes it)"
+fi

@@ -229,7 +229,7 @@ Plan CheckAuthorFolder(const fs::path& folder, const BuiltIn& builtIn, std::vect
   const bool present = fs::is_directory(folder);
   if (present) CheckLayout(folder, problems);
 
-  const fs::path builtInTexts = builtIn.repository / "assets" / "text" / "texts.txt";
+  const fs::path builtInTexts = builtIn.texts;
   plan.texts = gen::ReadTexts(builtInTexts);
   fs::path textsFile = builtInTexts;
   if (present && fs::exists(folder / "texts.txt")) {
@@ -277,7 +277,7 @@ Plan CheckAuthorFolder(const fs::path& folder, const BuiltIn& builtIn, std::vect
 
   // The built-in second payload belongs to the built-in first one: an author's own payload comes
   // without the demo's extras.
-  const fs::path demo = builtIn.repository / "examples" / "demo";
+  const fs::path demo = builtIn.demo;
   const bool ownPayload = present && fs::exists(folder / "payload");
   plan.payload = ownPayload ? folder / "payload" : demo / "payload";
   if (present && fs::exists(folder / "extra"))

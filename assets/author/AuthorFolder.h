@@ -12,11 +12,17 @@
 
 namespace author {
 
-// Where the built-in content lies: the repository (texts and the demo payload) and the folder
-// the asset generator wrote the built-in pictures and module into.
+// Where the built-in content lies: its texts, the folder the asset generator wrote the built-in
+// pictures and module into, and the demo's folder (payload/ and extra/).
 struct BuiltIn {
-  std::filesystem::path repository;
+  std::filesystem::path texts;
   std::filesystem::path assets;
+  std::filesystem::path demo;
+
+  // As a source tree lays them out.
+  static BuiltIn InRepository(const std::filesystem::path& repository, const std::filesystem::path& assets) {
+    return {repository / "assets" / "text" / "texts.txt", assets, repository / "examples" / "demo"};
+  }
 };
 
 // What the installer is made from once every check has passed.

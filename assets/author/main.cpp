@@ -1,41 +1,20 @@
-// Turns an author's installer folder into the installer's content, after checking every file.
+// The checks of an author's installer folder from the source tree (mkinstaller runs the same
+// checks from a release folder).
 //
 //   installer_author check <repository> <built-in assets> <author folder>
 //       checks the folder; prints what the installer will be made from, one "key value" a line
-//   installer_author make <repository> <built-in assets> <settings file> <output folder>
-//       writes the embedded files and the content tables; the settings file names the author
-//       folder ("author <folder>") and the volumes the archive was split into ("volumes <n>");
-//       without it the built-in content is written
 //   installer_author page <repository> <built-in assets> <author folder> <page>
 //       prints "x y" for every pixel the page lights inside the window
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "AuthorFolder.h"
 #include "PageLayout.h"
 #include "Pictures.h"
-#include "assets/generator/ContentSource.h"
 #include "assets/generator/SourceText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Leaves a file that already holds these bytes alone, so that nothing depending on it is rebuilt.
-void WriteIfChanged(const fs::path& path, const std::string& bytes) {
-  if (fs::exists(path) && ReadAll(path) == bytes) return;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
 
 author::Plan CheckOrReport(const fs::path& folder, const author::BuiltIn& builtIn) {
   std::vector<std::string> problems;
@@ -62,24 +41,6 @@ int Check(const fs::path& folder, const author::BuiltIn& builtIn) {
   return 0;
 }
 
-int Make(const fs::path& settings, const fs::path& output, const author::BuiltIn& builtIn) {
-  fs::path folder;
-  int volumes = 0;
-  std::istringstream lines(fs::exists(settings) ? ReadAll(settings) : "");
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("author ")) folder = line.substr(7);
-    if (line.starts_with("volumes ")) volumes = std::stoi(line.substr(8));
-  }
-  author::Plan plan = CheckOrReport(folder, builtIn);
-  if (volumes > 0) plan.texts.volumes = volumes;
-  if (plan.texts.volumes <= 0) throw std::runtime_error(settings.string() + " names no volume count");
-  fs::create_directories(output);
-  for (const auto& [name, file] : plan.files)
-    WriteIfChanged(output / (name == "MODULE" ? "MODULE.mod" : name + ".tga"), ReadAll(file));
-  WriteIfChanged(output / "Content.cpp", gen::ContentSource(plan.texts, plan.windowMask, plan.logo));
-  return 0;
-}
-
 int Page(const fs::path& folder, int page, const author::BuiltIn& builtIn) {
   const author::Plan plan = CheckOrReport(folder, builtIn);
   const author::TgaPicture font = author::ReadTga(plan.files.at("FONT2"));
@@ -93,18 +54,16 @@ int Page(const fs::path& folder, int page, const author::BuiltIn& builtIn) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 4 && args[0] == "check") return Check(args[3], {args[1], args[2]});
-    if (args.size() == 5 && args[0] == "make") return Make(args[3], args[4], {args[1], args[2]});
+    if (args.size() == 4 && args[0] == "check") return Check(args[3], author::BuiltIn::InRepository(args[1], args[2]));
     int page = 0;
     if (args.size() == 5 && args[0] == "page" && gen::ParseInt(args[4], page) && page >= 0 && page < 5)
-      return Page(args[3], page, {args[1], args[2]});
+      return Page(args[3], page, author::BuiltIn::InRepository(args[1], args[2]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "installer_author: %s\n", e.what());
     return 1;
   }
   std::fprintf(stderr,
                "usage: installer_author check <repository> <built-in assets> <author folder>\n"
-               "       installer_author make <repository> <built-in assets> <settings file> <output folder>\n"
                "       installer_author page <repository> <built-in assets> <author folder> <page 0-4>\n");
   return 2;
 }

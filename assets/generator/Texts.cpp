@@ -82,6 +82,7 @@ struct Statements {
   std::optional<std::pair<int, std::string>> credits, folder, archive, second;
   std::optional<std::pair<int, int>> volumes;
   std::optional<std::pair<int, int64_t>> volumeSize;
+  std::optional<std::pair<int, int>> level;
 };
 
 Statements Parse(const SourceFile& file) {
@@ -142,10 +143,15 @@ Statements Parse(const SourceFile& file) {
         Fail(file, line.number, "volume-size is a number of bytes, or of KiB or MiB with k or m after it");
       once(s.volumeSize, line.number, "volume-size");
       s.volumeSize = {line.number, size};
+    } else if (words[0] == "level" && words.size() == 2) {
+      if (!ParseInt(words[1], number) || number < 0 || number > 5)
+        Fail(file, line.number, "level is a whole number from 0 (stored) to 5 (smallest archives)");
+      once(s.level, line.number, "level");
+      s.level = {line.number, number};
     } else {
       Fail(file, line.number, "unknown statement '" + words[0] +
                                   "'; known are page 0..4, credits, folder, archive, second-archive, volumes, "
-                                  "volume-size");
+                                  "volume-size, level");
     }
   }
   if (s.volumes && s.volumeSize)
@@ -239,6 +245,7 @@ Texts ReadAuthorTexts(const std::filesystem::path& path, const Texts& builtin) {
          "the two archives are both named " + texts.archiveName + ": give the second archive a name of its own");
   if (s.volumes) texts.volumes = s.volumes->second, texts.volumeSize = 0;
   if (s.volumeSize) texts.volumeSize = s.volumeSize->second, texts.volumes = 0;
+  if (s.level) texts.level = s.level->second;
   return texts;
 }
 

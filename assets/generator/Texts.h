@@ -24,6 +24,7 @@ struct Texts {
   std::string secondArchiveName;
   int volumes = 0;         // volumes of the primary archive; 0 when volumeSize decides
   int64_t volumeSize = 0;  // bytes a volume may hold; 0 when volumes is given
+  int level = 5;           // how hard the payloads are packed: 0 stored to 5 smallest
 };
 
 // The build's own texts: every statement present, in the exact shape the built-in content has.

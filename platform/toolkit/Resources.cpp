@@ -34,6 +34,7 @@ extern "C" void toolkit_register_resource(const char* type, const char* name, co
 }
 
 std::optional<std::span<const std::uint8_t>> FindResource(std::string_view Type, std::string_view Name) {
+  if (auto appended = FindAppendedResource(Type, Name)) return appended;
   for (const Entry& e : Registry())
     if (SameName(e.type, Type) && SameName(e.name, Name)) return e.bytes;
   return std::nullopt;

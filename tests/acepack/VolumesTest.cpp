@@ -112,3 +112,49 @@ TEST(Volumes, ExistingVolumesAreNeitherReplacedNorDeletedUnlessTold) {
 
 }  // namespace
 }  // namespace acepack_test
+
+namespace acepack_test {
+namespace {
+
+// Packed bytes of every member, joined across volumes: the stream the split cuts.
+Bytes PackedStream(const std::vector<Bytes>& volumes) {
+  Bytes stream;
+  for (const Header& h : Walk(volumes))
+    if (h.type != 0) stream.insert(stream.end(), h.data.begin(), h.data.end());
+  return stream;
+}
+
+TEST(Volumes, ExactCountCutsOnePackedStream) {
+  aw::Options o;
+  o.level = 5;
+  o.solid = true;
+  o.volumeSize = 777;  // ignored: the count decides
+  std::vector<aw::Entry> entries = MixedTree();
+  entries.push_back(File("big/records.bin", Records(90000, 7)));
+  const Bytes reference = PackedStream(aw::BuildArchiveInVolumes(entries, o, 1));
+  for (unsigned count : {1u, 2u, 3u, 10u, 60u}) {
+    SCOPED_TRACE(count);
+    const std::vector<Bytes> volumes = aw::BuildArchiveInVolumes(entries, o, count);
+    ASSERT_EQ(volumes.size(), count);
+    EXPECT_EQ(PackedStream(volumes), reference);
+    EXPECT_EQ(TestWithReader(volumes), "");
+    TempDir out;
+    EXPECT_EQ(ExtractWithReader(volumes, out.path()), "");
+    EXPECT_EQ(CompareTree(out.path(), entries), "");
+    // Every volume but the last is as full as the first: the split is even, not a tail of slivers.
+    for (unsigned i = 1; i + 1 < count; ++i) EXPECT_LE(volumes[i].size(), volumes[0].size());
+  }
+}
+
+TEST(Volumes, ExactCountRefusesCountsThePayloadCannotFill) {
+  aw::Options o;
+  o.level = 0;
+  const std::vector<aw::Entry> tiny = {File("a.txt", Text(40, 1))};
+  EXPECT_THROW(aw::BuildArchiveInVolumes(tiny, o, 200), aw::Error);
+  EXPECT_THROW(aw::BuildArchiveInVolumes(tiny, o, 0), aw::Error);
+  EXPECT_THROW(aw::BuildArchiveInVolumes(tiny, o, aw::kMaxVolumes + 1), aw::Error);
+  EXPECT_EQ(aw::BuildArchiveInVolumes(tiny, o, 2).size(), 2u);
+}
+
+}  // namespace
+}  // namespace acepack_test

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Broken author folders: scripts/make-installer.sh refuses each one with a message that names the
-# file and what is wrong, and leaves nothing in or beside the output folder.
+# Broken author folders and broken release folders: mkinstaller refuses each one with a message
+# that names the file and what is wrong, and leaves nothing in or beside the output folder.
 #
 # usage: author-refusals.sh <repository> <build folder>
 set -euo pipefail
@@ -10,6 +10,10 @@ build=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/installer-author-refusals.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+cmake --build "$build" --target release-tree >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+release="$build/release"
+builder() { "$release/linux/mkinstaller" -q "$@"; }
 
 # The small example with one thing broken by the commands in $2, run in the case's folder.
 make_case() {
@@ -49,6 +53,7 @@ cases=(
   "folder-name~sed -i 's/^folder .*/folder ..\\/up/' texts.txt~the folder name must be"
   "volumes-and-size~printf 'volume-size 4k\n' >>texts.txt~either volumes or volume-size"
   "volumes-range~sed -i 's/^volumes .*/volumes 256/' texts.txt~volumes is a whole number from 1 to 255"
+  "level-range~printf 'level 6\n' >>texts.txt~level is a whole number from 0 (stored) to 5"
   "payload-unsplittable~sed -i 's/^volumes .*/volumes 200/' texts.txt~cannot be split into 200 volumes"
   "payload-volume-size~sed -i 's/^volumes .*/volume-size 40/' texts.txt~cannot be packed in volumes of 40 bytes"
   "payload-colon~echo x >'payload/a:b.txt'~is not allowed in a file name"
@@ -66,7 +71,7 @@ for entry in "${cases[@]}"; do
   make_case "$name" "$breakage" || { echo "FAIL $name: the broken folder could not be made"; failures=$((failures + 1)); continue; }
   out="$work/out-$name"
   status=0
-  "$repo/scripts/make-installer.sh" --build-dir "$build" "$work/$name" "$out" >"$work/$name.log" 2>&1 || status=$?
+  builder "$work/$name" "$out" >"$work/$name.log" 2>&1 || status=$?
   left=$(find "$work" -maxdepth 1 -name "*out-$name*" | wc -l)
   if [ "$status" = 0 ]; then
     echo "FAIL $name: the folder was accepted"
@@ -82,9 +87,42 @@ for entry in "${cases[@]}"; do
   failures=$((failures + 1))
 done
 
+# A release folder whose prebuilt installer is not one: the same table's way, on a copy of the
+# release with one installer replaced. name ~ how linux/installer is broken ~ a piece of the message
+releases=(
+  "other-program~cp \"$release/linux/acepack\" linux/installer~is an executable but not a prebuilt installer"
+  "truncated~head -c 300000 \"$release/linux/installer\" >linux/installer~a truncated file"
+  "not-executable~echo 'echo hello' >linux/installer~is not a prebuilt installer: it is not an executable"
+  "other-version~cp \"$release/linux/installer\" linux/installer && perl -0777 -pi -e 's/\\x01installer-content\\x02[^\\x03]{1,32}\\x03/\\x01installer-content\\x029\\x03/' linux/installer~of another version"
+)
+for entry in "${releases[@]}"; do
+  IFS='~' read -r name breakage expected <<<"$entry"
+  copy="$work/release-$name"
+  mkdir -p "$copy/linux"
+  ln -s "$release/builtin" "$copy/builtin"
+  ln -s "$release/examples" "$copy/examples"
+  (cd "$copy" && eval "$breakage") || { echo "FAIL $name: the broken release could not be made"; failures=$((failures + 1)); continue; }
+  out="$work/out-$name"
+  status=0
+  builder --release "$copy" "$repo/examples/small" "$out" >"$work/$name.log" 2>&1 || status=$?
+  left=$(find "$work" -maxdepth 1 -name "*out-$name*" | wc -l)
+  if [ "$status" = 0 ]; then
+    echo "FAIL $name: the release was accepted"
+  elif ! grep -qF -- "$expected" "$work/$name.log" || ! grep -qF -- "linux/installer" "$work/$name.log"; then
+    echo "FAIL $name: the message lacks \"$expected\" or the file's name"
+  elif [ "$left" != 0 ]; then
+    echo "FAIL $name: left behind: $(find "$work" -maxdepth 1 -name "*out-$name*")"
+  else
+    echo "ok   $name"
+    continue
+  fi
+  sed 's/^/       /' "$work/$name.log"
+  failures=$((failures + 1))
+done
+
 # An output folder that holds something is never written into.
 mkdir -p "$work/taken" && echo keep >"$work/taken/mine.txt"
-if "$repo/scripts/make-installer.sh" --build-dir "$build" "$repo/examples/small" "$work/taken" >"$work/taken.log" 2>&1 ||
+if builder "$repo/examples/small" "$work/taken" >"$work/taken.log" 2>&1 ||
    ! grep -q "is not an empty folder" "$work/taken.log" || [ "$(ls -A "$work/taken")" != mine.txt ]; then
   echo "FAIL taken: a non-empty output folder was not refused untouched"; cat "$work/taken.log"
   failures=$((failures + 1))

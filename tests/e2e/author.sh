@@ -1,26 +1,61 @@
 #!/usr/bin/env bash
-# An author's own installer, end to end: scripts/make-installer.sh turns examples/small into a
-# ready-to-ship folder; started on a real X server (Xvfb) the installer shows the author's first
+# An author's own installer, end to end: the release folder's mkinstaller turns examples/small into
+# a ready-to-ship folder; started on a real X server (Xvfb) the installer shows the author's first
 # page where the demo shows its own, pixel for pixel as the author's text lays out in the large
 # font; installing through the new-folder dialog puts the author's payloads into a folder of the
 # author's suggested name byte for byte.
 #
-# usage: author.sh <repository> <build folder>
+# With a Windows build folder, the same for installer.exe, made by mkinstaller.exe under Wine and
+# signed after that (osslsigncode, a certificate made here by openssl): the signature verifies and
+# the signed installer runs and installs.
+#
+# usage: author.sh <repository> <build folder> [<Windows build folder>]
 set -euo pipefail
 
 repo=$(realpath "$1")
 build=$(realpath "$2")
+windows_build=${3:+$(realpath "$3")}
 example="$repo/examples/small"
 source "$(dirname "$0")/xsession.sh"
 
 # --- Making the installer. ----------------------------------------------------------------------
+if [ -z "$windows_build" ]; then
+  cmake --build "$build" --target release-tree >"$work/build.log" 2>&1 || fail "no release folder: $(cat "$work/build.log")"
+  builder="$build/release/linux/mkinstaller"
+  shipped="$work/shipped"
+  installer=installer
+else
+  cmake --build "$windows_build" --target release-tree >"$work/build.log" 2>&1 ||
+    fail "no release folder: $(cat "$work/build.log")"
+  start_xvfb  # Wine's session keeps the X server it finds first
+  program_command builder "$windows_build/release/windows/mkinstaller.exe"
+  shipped="$work/shipped"
+  installer=installer.exe
+fi
 started=$(date +%s%N)
-"$repo/scripts/make-installer.sh" --build-dir "$build" "$example" "$work/shipped" >"$work/make.log" 2>&1 ||
-  fail "make-installer refused the example: $(cat "$work/make.log")"
-echo "make-installer took $((($(date +%s%N) - started) / 1000000)) ms"
-listing=$(cd "$work/shipped" && ls -1 | tr '\n' ' ')
-[ "$listing" = "installer tinytools-extra.ace tinytools.ace tinytools.c00 " ] ||
+if [ -z "$windows_build" ]; then
+  "$builder" "$example" "$shipped" >"$work/make.log" 2>&1 || fail "mkinstaller refused the example: $(cat "$work/make.log")"
+else
+  "$builder" "$(windows_path "$example")" "$(windows_path "$shipped")" >"$work/make.log" 2>&1 ||
+    fail "mkinstaller.exe refused the example: $(cat "$work/make.log")"
+fi
+echo "mkinstaller took $((($(date +%s%N) - started) / 1000000)) ms"
+listing=$(cd "$shipped" && ls -1 | tr '\n' ' ')
+[ "$listing" = "$installer tinytools-extra.ace tinytools.ace tinytools.c00 " ] ||
   fail "the shipped folder holds: $listing"
+
+if [ -n "$windows_build" ]; then
+  # Signed after building, as an author ships it: the certificate table goes after the content.
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+    -subj "/CN=Installer Author Test" >"$work/openssl.log" 2>&1 || fail "openssl: $(cat "$work/openssl.log")"
+  osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -n "tiny tools" \
+    -in "$shipped/installer.exe" -out "$work/signed.exe" >"$work/sign.log" 2>&1 || fail "signing: $(cat "$work/sign.log")"
+  mv "$work/signed.exe" "$shipped/installer.exe"
+  osslsigncode verify -CAfile "$work/cert.pem" -in "$shipped/installer.exe" >"$work/verify.log" 2>&1 ||
+    fail "the signed installer.exe does not verify: $(cat "$work/verify.log")"
+  grep -q "Signature verification: ok" "$work/verify.log" || fail "no good signature: $(cat "$work/verify.log")"
+  echo "installer.exe signed and verified"
+fi
 
 # What page 0 lights, for the author's texts and for the built-in ones, as "x y" lines.
 tool="$build/bin/installer_author"
@@ -57,10 +92,10 @@ count_in() { sort "$1" | comm -12 - "$2" | wc -l; }
 
 # --- The author's page on the screen. -----------------------------------------------------------
 mkdir -p "$work/app" "$work/home"
-cp -R "$work/shipped/." "$work/app/"
+cp -R "$shipped/." "$work/app/"
 cd "$work/home"
-start_xvfb
-start_installer "$work/app/installer"
+[ -n "$xvfb_pid" ] || start_xvfb
+start_installer "$work/app/$installer"
 win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 xdotool mousemove 1 1
@@ -103,7 +138,7 @@ xdotool mousemove $((wx + 150)) $((wy + 150)) key Escape
 wait_exit 20 || fail "Escape did not close the installer"
 
 # --- Installing. --------------------------------------------------------------------------------
-start_installer "$work/app/installer"
+start_installer "$work/app/$installer"
 win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu

@@ -104,6 +104,13 @@ Summary WriteArchive(const std::filesystem::path& archive, std::span<const Entry
 // The same archive in memory, one byte vector per volume. Throws Error.
 std::vector<std::vector<uint8_t>> BuildArchive(std::span<const Entry> entries, const Options& options);
 
+// The archive in memory in exactly `volumes` volumes (1 to kMaxVolumes): the members are packed once
+// and the packed stream is cut at the smallest volume size that gives that count, so the count does
+// not change what is packed. options.volumeSize is ignored. Throws Error, also when no volume size
+// gives exactly that count (a payload too small for so many volumes).
+std::vector<std::vector<uint8_t>> BuildArchiveInVolumes(std::span<const Entry> entries, const Options& options,
+                                                        unsigned volumes);
+
 // Entries for files and folders as named on a command line: a file is stored under its
 // own name, a folder's contents under paths relative to that folder (the folder itself
 // is not an entry). Folders come first, then files, each in name order; times and

@@ -45,6 +45,9 @@ uint64_t EntrySize(const Entry& e) {
 
 constexpr uint64_t k32Bits = 0xFFFFFFFFu;
 
+// Takes a packed member: its header and its packed bytes, which `read` supplies in order.
+using AddMember = std::function<void(const FileHeader&, uint64_t size, const ByteReader& read)>;
+
 // Packs the members one after the other through one encoder, so that a solid archive's
 // history runs on from member to member.
 class MemberPacker {
@@ -56,11 +59,11 @@ class MemberPacker {
 
   // Fills in the header's sizes, checksum, method and flags, and hands the packed data
   // to the layout.
-  void Pack(const Entry& e, uint64_t size, FileHeader& h, VolumeLayout& layout) {
+  void Pack(const Entry& e, uint64_t size, FileHeader& h, const AddMember& add) {
     h.originalSize = size;
     h.wide = size > k32Bits;
     if (size == 0) {
-      layout.Add(h, {});
+      add(h, 0, SpanReader({}));
       return;
     }
     if (options_.solid) h.flags |= format::fileflag::kSolid;
@@ -119,8 +122,7 @@ class MemberPacker {
       h.flags |= format::fileflag::kEncrypted;
     }
     h.wide = h.wide || payloadSize > k32Bits;
-    layout.Add(h, payloadSize,
-               cipher ? ByteReader([&](std::span<uint8_t> out) { return cipher->Read(out); }) : payload);
+    add(h, payloadSize, cipher ? ByteReader([&](std::span<uint8_t> out) { return cipher->Read(out); }) : payload);
     if (original) original->Finish(planned);
     packed_ = payloadSize;
   }
@@ -157,30 +159,35 @@ class MemberPacker {
   std::unique_ptr<LzEncoder> encoder_;
 };
 
-void Build(std::span<const Entry> entries, const Options& options, VolumeSink& sink, Summary& summary,
-           Spool& spool) {
-  CheckOptions(options);
-
+// What the members' headers need from all entries before any is packed.
+struct Prepared {
   std::vector<std::string> names;
   std::vector<uint64_t> sizes;
+  unsigned windowBits = kMinDictionaryBits;
+  uint64_t total = 0;
+  MainHeader first;
+};
+
+Prepared Prepare(std::span<const Entry> entries, const Options& options, bool multiVolume) {
+  CheckOptions(options);
+  Prepared p;
   std::set<std::string> seen;
   bool wide = false;
   uint32_t newest = kDosTimeMin;
-  uint64_t total = 0;
   uint64_t largest = 0;
   std::vector<NameError::Refusal> refused;
   for (const Entry& e : entries) {
     if (std::string problem = NameProblem(e.name); !problem.empty()) {
       refused.push_back({e.name, std::move(problem)});
-      names.emplace_back();
+      p.names.emplace_back();
     } else {
-      names.push_back(StoredName(e.name));
-      if (!seen.insert(names.back()).second) refused.push_back({e.name, "it occurs twice"});
+      p.names.push_back(StoredName(e.name));
+      if (!seen.insert(p.names.back()).second) refused.push_back({e.name, "it occurs twice"});
     }
     const uint64_t size = EntrySize(e);
-    sizes.push_back(size);
+    p.sizes.push_back(size);
     wide = wide || size > k32Bits;
-    total += size;
+    p.total += size;
     largest = std::max(largest, size);
     newest = std::max(newest, e.time);
   }
@@ -188,32 +195,36 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
   // Matches cannot reach further back than the data goes, so a smaller window serves
   // small inputs just as well and saves the encoder's memory; the archive still states
   // the dictionary asked for.
-  const uint64_t reach = options.solid ? total : largest;
-  unsigned windowBits = kMinDictionaryBits;
-  while (windowBits < static_cast<unsigned>(options.dictionaryBits) && (uint64_t{1} << windowBits) < reach)
-    ++windowBits;
+  const uint64_t reach = options.solid ? p.total : largest;
+  while (p.windowBits < static_cast<unsigned>(options.dictionaryBits) && (uint64_t{1} << p.windowBits) < reach)
+    ++p.windowBits;
 
-  MainHeader first;
-  first.flags = static_cast<uint16_t>((options.solid ? format::mainflag::kSolid : 0) |
-                                      (options.volumeSize != 0 ? format::mainflag::kMultiVolume : 0));
-  first.versionToExtract = wide || options.blocked ? 20 : 10;
-  first.time = options.time.value_or(newest);
-  if (!options.comment.empty()) first.comment = EncodeComment(options.comment);
-  if (MainHeaderSize(first) - 4 > kMaxHeaderBody) throw Error(ErrorKind::kBadOption, "the comment does not fit in the archive header");
-  const auto mainHeader = [first](unsigned index) {
+  p.first.flags = static_cast<uint16_t>((options.solid ? format::mainflag::kSolid : 0) |
+                                        (multiVolume ? format::mainflag::kMultiVolume : 0));
+  p.first.versionToExtract = wide || options.blocked ? 20 : 10;
+  p.first.time = options.time.value_or(newest);
+  if (!options.comment.empty()) p.first.comment = EncodeComment(options.comment);
+  if (MainHeaderSize(p.first) - 4 > kMaxHeaderBody) throw Error(ErrorKind::kBadOption, "the comment does not fit in the archive header");
+  return p;
+}
+
+std::function<std::vector<uint8_t>(unsigned)> MainHeaders(const MainHeader& first) {
+  return [first](unsigned index) {
     MainHeader h = first;
     h.volume = static_cast<uint8_t>(index);
     if (index > 0) h.comment.clear();  // the comment belongs to the archive, shown once
     return EncodeMainHeader(h);
   };
+}
 
-  VolumeLayout layout(sink, options.volumeSize, mainHeader);
-  MemberPacker packer(options, windowBits, total, spool);
-
+// Packs every member in turn and hands it to `layout`.
+void PackAll(std::span<const Entry> entries, const Options& options, const Prepared& p, const AddMember& add,
+             Summary& summary, Spool& spool) {
+  MemberPacker packer(options, p.windowBits, p.total, spool);
   for (size_t k = 0; k < entries.size(); ++k) {
     const Entry& e = entries[k];
     FileHeader h;
-    h.name = names[k];
+    h.name = p.names[k];
     h.time = e.time;
     h.quality = static_cast<uint8_t>(options.level);
     h.parameters = static_cast<uint16_t>(options.dictionaryBits - kMinDictionaryBits);
@@ -224,14 +235,35 @@ void Build(std::span<const Entry> entries, const Options& options, VolumeSink& s
     else
       h.attributes &= ~format::attr::kDirectory;
 
-    packer.Pack(e, sizes[k], h, layout);
-    const uint64_t packed = sizes[k] == 0 ? 0 : packer.PackedSize();
-    summary.originalBytes += sizes[k];
+    packer.Pack(e, p.sizes[k], h, add);
+    const uint64_t packed = p.sizes[k] == 0 ? 0 : packer.PackedSize();
+    summary.originalBytes += p.sizes[k];
     summary.packedBytes += packed;
     if (options.onEntry) options.onEntry(e, packed);
   }
+}
+
+void Build(std::span<const Entry> entries, const Options& options, VolumeSink& sink, Summary& summary,
+           Spool& spool) {
+  const Prepared p = Prepare(entries, options, options.volumeSize != 0);
+  VolumeLayout layout(sink, options.volumeSize, MainHeaders(p.first));
+  PackAll(
+      entries, options, p,
+      [&layout](const FileHeader& h, uint64_t size, const ByteReader& read) { layout.Add(h, size, read); }, summary,
+      spool);
   summary.volumes = layout.Finish();
 }
+
+// Counts volumes and drops their bytes.
+class CountingSink : public VolumeSink {
+ public:
+  void Begin(unsigned) override { ++volumes; }
+  void Write(std::span<const uint8_t> data) override { bytes += data.size(); }
+  void Rewrite(uint64_t, std::span<const uint8_t>) override {}
+  void End() override {}
+  unsigned volumes = 0;
+  uint64_t bytes = 0;
+};
 
 class MemorySink : public VolumeSink {
  public:
@@ -361,6 +393,71 @@ Summary WriteArchive(const std::filesystem::path& archive, std::span<const Entry
     std::filesystem::remove(stale, ec);
   }
   return summary;
+}
+
+std::vector<std::vector<uint8_t>> BuildArchiveInVolumes(std::span<const Entry> entries, const Options& options,
+                                                        unsigned volumes) {
+  if (volumes < 1 || volumes > kMaxVolumes)
+    throw Error(ErrorKind::kBadOption, "the volume count must be 1 to " + std::to_string(kMaxVolumes));
+  Options once = options;
+  once.volumeSize = 0;
+  const Prepared p = Prepare(entries, once, volumes > 1);
+  struct Member {
+    FileHeader header;
+    std::vector<uint8_t> packed;
+  };
+  std::vector<Member> members;
+  Summary summary;
+  Spool spool;
+  PackAll(
+      entries, once, p,
+      [&members](const FileHeader& h, uint64_t size, const ByteReader& read) {
+        Member m{h, std::vector<uint8_t>(size)};
+        for (uint64_t got = 0; got < size;) {
+          const size_t n = read(std::span<uint8_t>(m.packed).subspan(got));
+          if (n == 0) throw Error(ErrorKind::kReadInput, "a member's packed data ended early");
+          got += n;
+        }
+        members.push_back(std::move(m));
+      },
+      summary, spool);
+
+  const auto layOut = [&](VolumeSink& sink, uint64_t volumeSize) {
+    VolumeLayout layout(sink, volumeSize, MainHeaders(p.first));
+    for (const Member& m : members) layout.Add(m.header, m.packed);
+    return layout.Finish();
+  };
+  MemorySink whole;
+  layOut(whole, 0);
+  if (volumes == 1) return std::move(whole.volumes);
+
+  // The packed stream stays as it is; only where it is cut changes. Fewer volumes come from larger
+  // ones, so the smallest volume size that gives at most the count asked for is searched.
+  const auto count = [&](uint64_t volumeSize) -> unsigned {
+    CountingSink sink;
+    try {
+      return layOut(sink, volumeSize);
+    } catch (const Error&) {
+      return kMaxVolumes + 1;  // too small for a header and a byte
+    }
+  };
+  uint64_t low = 1, high = whole.volumes[0].size() + 1;
+  while (low < high) {
+    const uint64_t middle = low + (high - low) / 2;
+    if (count(middle) <= volumes)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  const unsigned found = count(low);
+  if (found != volumes)
+    throw Error(ErrorKind::kBadOption, "the packed payload (" + std::to_string(whole.volumes[0].size()) +
+                                           " bytes) cannot be cut into exactly " + std::to_string(volumes) +
+                                           " volumes: volume sizes give " + std::to_string(found) + " or more than " +
+                                           std::to_string(volumes));
+  MemorySink split;
+  layOut(split, low);
+  return std::move(split.volumes);
 }
 
 }  // namespace ace::writer

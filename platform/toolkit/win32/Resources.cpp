@@ -8,6 +8,7 @@
 using namespace toolkit::win32;
 
 std::optional<std::span<const std::uint8_t>> FindResource(std::string_view Type, std::string_view Name) {
+  if (auto appended = FindAppendedResource(Type, Name)) return appended;
   // The system compares names without regard to case, as the toolkit promises.
   const std::wstring type = Wide(std::string(Type));
   const std::wstring name = Wide(std::string(Name));
