@@ -1,17 +1,13 @@
 #include "platform/acelib/core/PartialFiles.h"
 
 #include <dirent.h>
-#include <pthread.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,43 +31,9 @@ struct Slot {
 Slot g_slots[kSlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-struct sigaction g_previous[kSignalCount];
-bool g_installed[kSignalCount] = {};
-int g_guards = 0;
-std::mutex g_guardLock;
-
 void RemoveRemembered() {
   for (Slot& slot : g_slots)
     if (slot.state.load(std::memory_order_acquire) == kReady) ::unlinkat(slot.dirFd, slot.name, 0);
-}
-
-void OnSignal(int sig, siginfo_t* info, void* context) {
-  const int savedErrno = errno;
-  RemoveRemembered();
-  int k = 0;
-  while (k < kSignalCount && kSignals[k] != sig) ++k;
-  if (k == kSignalCount) return;
-  const struct sigaction& previous = g_previous[k];
-  if (previous.sa_flags & SA_SIGINFO) {
-    if (previous.sa_sigaction) previous.sa_sigaction(sig, info, context);
-  } else if (previous.sa_handler == SIG_DFL) {
-    // The signal stays blocked until this handler returns, and then ends the process as it
-    // would have without us.
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    ::sigemptyset(&fallback.sa_mask);
-    ::sigaction(sig, &fallback, nullptr);
-    ::raise(sig);
-  } else if (previous.sa_handler != SIG_IGN) {
-    previous.sa_handler(sig);
-  }
-  errno = savedErrno;
-}
-
-bool IsOurs(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == OnSignal;
 }
 
 }  // namespace
@@ -104,45 +66,9 @@ void Forget(int slot) {
   g_slots[slot].state.store(kFree, std::memory_order_release);
 }
 
-void GuardSignals() {
-  const std::lock_guard<std::mutex> lock(g_guardLock);
-  if (g_guards++ > 0) return;
-  for (int k = 0; k < kSignalCount; ++k) {
-    g_installed[k] = false;
-    if (::sigaction(kSignals[k], nullptr, &g_previous[k]) != 0) continue;
-    // Someone who ignores the signal (nohup, a shell's background job) keeps ignoring it.
-    if (!(g_previous[k].sa_flags & SA_SIGINFO) && g_previous[k].sa_handler == SIG_IGN) continue;
-    if (IsOurs(g_previous[k])) continue;
-    struct sigaction ours = {};
-    ours.sa_sigaction = OnSignal;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    ::sigemptyset(&ours.sa_mask);
-    for (const int other : kSignals) ::sigaddset(&ours.sa_mask, other);
-    g_installed[k] = ::sigaction(kSignals[k], &ours, nullptr) == 0;
-  }
-}
+void GuardSignals() { termination::Guard(RemoveRemembered); }
 
-void UnguardSignals() {
-  const std::lock_guard<std::mutex> lock(g_guardLock);
-  if (--g_guards > 0) return;
-  for (int k = 0; k < kSignalCount; ++k) {
-    if (!g_installed[k]) continue;
-    g_installed[k] = false;
-    // A handler the host installed meanwhile stays.
-    struct sigaction current;
-    if (::sigaction(kSignals[k], nullptr, &current) == 0 && IsOurs(current))
-      ::sigaction(kSignals[k], &g_previous[k], nullptr);
-  }
-}
-
-SignalsHeld::SignalsHeld() {
-  sigset_t held;
-  ::sigemptyset(&held);
-  for (const int sig : kSignals) ::sigaddset(&held, sig);
-  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-}
-
-SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+void UnguardSignals() { termination::Unguard(RemoveRemembered); }
 
 void SweepStale(int dirFd) {
   const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

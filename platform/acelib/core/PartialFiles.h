@@ -3,9 +3,9 @@
 // that a killed process left behind.
 #pragma once
 
-#include <signal.h>
-
 #include <string_view>
+
+#include "platform/acelib/core/TerminationSignals.h"
 
 namespace ace::partial {
 
@@ -18,25 +18,12 @@ int Remember(int dirFd, const char* name);
 void Forget(int slot);
 
 // Between a GuardSignals and its UnguardSignals (they nest), the three termination signals
-// remove every remembered file and then get what was there before: the previous handler, or
-// the default action, re-raised so that the exit status still tells the signal. A signal that
-// was ignored stays ignored.
+// remove every remembered file before they take their course (TerminationSignals.h).
 void GuardSignals();
 void UnguardSignals();
 
-// Holds the three termination signals back from the calling thread while it lives: a file
-// created and remembered under it is never seen by a handler half-done. A signal that came
-// meanwhile is delivered when it goes.
-class SignalsHeld {
- public:
-  SignalsHeld();
-  ~SignalsHeld();
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
+// Held around creating and remembering a file.
+using termination::SignalsHeld;
 
 // Removes, from folder dirFd, the partial files that no live writer holds.
 void SweepStale(int dirFd);

@@ -7,12 +7,12 @@
 #include "platform/acelib/writer/AceWriter.h"
 
 #ifndef _WIN32
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/acelib/core/TerminationSignals.h"
 #endif
 
 namespace ace::writer {
@@ -29,64 +29,27 @@ std::atomic<const char*> g_paths[kSlots];
 std::atomic<int> g_count{0};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-struct sigaction g_previous[kSignalCount];
-bool g_installed[kSignalCount] = {};
-// Writers in several threads share the one set of handlers; the last to finish puts the
-// previous ones back.
+// Writers in several threads share the one list; the last to finish empties it.
 std::mutex g_lock;
 int g_guards = 0;
 
-void OnSignal(int sig, siginfo_t* info, void* context) {
-  const int savedErrno = errno;
+void RemoveRemembered() {
   const int count = g_count.load(std::memory_order_acquire);
   for (int k = 0; k < count && k < kSlots; ++k)
     if (const char* path = g_paths[k].load(std::memory_order_acquire)) ::unlink(path);
-  int k = 0;
-  while (k < kSignalCount && kSignals[k] != sig) ++k;
-  if (k < kSignalCount) {
-    const struct sigaction& previous = g_previous[k];
-    if (previous.sa_flags & SA_SIGINFO) {
-      if (previous.sa_sigaction) previous.sa_sigaction(sig, info, context);
-    } else if (previous.sa_handler == SIG_DFL) {
-      // Blocked until this handler returns; then it ends the process as it would have.
-      struct sigaction fallback = {};
-      fallback.sa_handler = SIG_DFL;
-      ::sigemptyset(&fallback.sa_mask);
-      ::sigaction(sig, &fallback, nullptr);
-      ::raise(sig);
-    } else if (previous.sa_handler != SIG_IGN) {
-      previous.sa_handler(sig);
-    }
-  }
-  errno = savedErrno;
 }
 
 }  // namespace
 
 PartialGuard::PartialGuard() {
   const std::lock_guard<std::mutex> lock(g_lock);
-  if (g_guards++ > 0) return;
-  for (int k = 0; k < kSignalCount; ++k) {
-    g_installed[k] = false;
-    if (::sigaction(kSignals[k], nullptr, &g_previous[k]) != 0) continue;
-    // nohup or a shell's background job keep ignoring the signal.
-    if (!(g_previous[k].sa_flags & SA_SIGINFO) && g_previous[k].sa_handler == SIG_IGN) continue;
-    struct sigaction ours = {};
-    ours.sa_sigaction = OnSignal;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    ::sigemptyset(&ours.sa_mask);
-    for (const int other : kSignals) ::sigaddset(&ours.sa_mask, other);
-    g_installed[k] = ::sigaction(kSignals[k], &ours, nullptr) == 0;
-  }
+  if (g_guards++ == 0) termination::Guard(RemoveRemembered);
 }
 
 PartialGuard::~PartialGuard() {
   const std::lock_guard<std::mutex> lock(g_lock);
   if (--g_guards > 0) return;
-  for (int k = 0; k < kSignalCount; ++k)
-    if (g_installed[k]) ::sigaction(kSignals[k], &g_previous[k], nullptr);
+  termination::Unguard(RemoveRemembered);
   const int count = g_count.exchange(0);
   for (int k = 0; k < count && k < kSlots; ++k) std::free(const_cast<char*>(g_paths[k].exchange(nullptr)));
 }
