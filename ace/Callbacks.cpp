@@ -57,9 +57,9 @@ int32_t ProgressPercent(uint64_t Extracted, uint64_t FileSize) {
   return percent > static_cast<uint64_t>(most) ? most : static_cast<int32_t>(percent);
 }
 
-int32_t InfoCallback(AceCallbackRecord*) { return ACE_ANSWER_OK; }
+int32_t ACE_CALL InfoCallback(AceCallbackRecord*) { return ACE_ANSWER_OK; }
 
-int32_t ErrorCallback(AceCallbackRecord* Record) {
+int32_t ACE_CALL ErrorCallback(AceCallbackRecord* Record) {
   if (!Record) return ACE_ANSWER_CANCEL;
   const TAceErrorReport report = DescribeAceError(*Record, CurrentVolume);
   TkxUnace* unace = ActiveUnace;
@@ -69,7 +69,7 @@ int32_t ErrorCallback(AceCallbackRecord* Record) {
   return report.Answer;
 }
 
-int32_t RequestCallback(AceCallbackRecord* Record) {
+int32_t ACE_CALL RequestCallback(AceCallbackRecord* Record) {
   if (!Record) return ACE_ANSWER_CANCEL;
   switch (Record->Type) {
     case ACE_RECORD_ARCHIVE:
@@ -98,7 +98,7 @@ int32_t RequestCallback(AceCallbackRecord* Record) {
   return OverwriteAnswer(unace, EntryName(Record->Entry.EntryData));
 }
 
-int32_t StateCallback(AceCallbackRecord* Record) {
+int32_t ACE_CALL StateCallback(AceCallbackRecord* Record) {
   if (AbortRequested) return ACE_ANSWER_CANCEL;
   if (!Record) return ACE_ANSWER_OK;
   const int32_t code = Record->Global.Code;

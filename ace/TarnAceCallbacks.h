@@ -9,13 +9,13 @@
 namespace TarnAce {
 
 // Notes while the library builds its entry list: ignored.
-int32_t InfoCallback(AceCallbackRecord* Record);
+int32_t ACE_CALL InfoCallback(AceCallbackRecord* Record);
 // Errors: OnError with readable texts; the answer depends on the record's type and code.
-int32_t ErrorCallback(AceCallbackRecord* Record);
+int32_t ACE_CALL ErrorCallback(AceCallbackRecord* Record);
 // Questions: archive questions are answered yes, entry questions follow Overwrite.
-int32_t RequestCallback(AceCallbackRecord* Record);
+int32_t ACE_CALL RequestCallback(AceCallbackRecord* Record);
 // Notifications: volume and entry starts, progress (with the window's messages processed), CRC results.
-int32_t StateCallback(AceCallbackRecord* Record);
+int32_t ACE_CALL StateCallback(AceCallbackRecord* Record);
 
 // Extracted * 100 / FileSize on the full 64-bit byte counts, without overflow; 0 for an empty entry.
 int32_t ProgressPercent(uint64_t Extracted, uint64_t FileSize);

@@ -30,12 +30,12 @@ AceExtractFn g_extract = nullptr;
 AceTestFn g_test = nullptr;
 int g_crcFailures = 0;
 
-int32_t Yes(AceCallbackRecord*) { return ACE_ANSWER_OK; }
-int32_t State(AceCallbackRecord* r) {
+int32_t ACE_CALL Yes(AceCallbackRecord*) { return ACE_ANSWER_OK; }
+int32_t ACE_CALL State(AceCallbackRecord* r) {
   if (r->Type == ACE_RECORD_CRC_CHECK && !r->CrcCheck.CrcOk) ++g_crcFailures;
   return ACE_ANSWER_OK;
 }
-int32_t Error(AceCallbackRecord*) {
+int32_t ACE_CALL Error(AceCallbackRecord*) {
   ++g_crcFailures;
   return ACE_ANSWER_CANCEL;
 }

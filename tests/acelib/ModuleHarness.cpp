@@ -122,9 +122,9 @@ int32_t ModuleHarness::Record(char kind, AceCallbackRecord* r) {
   return answer;
 }
 
-int32_t ModuleHarness::OnInfo(AceCallbackRecord* r) { return Record('i', r); }
-int32_t ModuleHarness::OnError(AceCallbackRecord* r) { return Record('e', r); }
-int32_t ModuleHarness::OnRequest(AceCallbackRecord* r) { return Record('r', r); }
-int32_t ModuleHarness::OnState(AceCallbackRecord* r) { return Record('s', r); }
+int32_t ACE_CALL ModuleHarness::OnInfo(AceCallbackRecord* r) { return Record('i', r); }
+int32_t ACE_CALL ModuleHarness::OnError(AceCallbackRecord* r) { return Record('e', r); }
+int32_t ACE_CALL ModuleHarness::OnRequest(AceCallbackRecord* r) { return Record('r', r); }
+int32_t ACE_CALL ModuleHarness::OnState(AceCallbackRecord* r) { return Record('s', r); }
 
 }  // namespace acetest

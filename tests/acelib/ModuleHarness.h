@@ -50,10 +50,10 @@ class ModuleHarness {
 
  private:
   void Init();
-  static int32_t OnInfo(AceCallbackRecord* r);
-  static int32_t OnError(AceCallbackRecord* r);
-  static int32_t OnRequest(AceCallbackRecord* r);
-  static int32_t OnState(AceCallbackRecord* r);
+  static int32_t ACE_CALL OnInfo(AceCallbackRecord* r);
+  static int32_t ACE_CALL OnError(AceCallbackRecord* r);
+  static int32_t ACE_CALL OnRequest(AceCallbackRecord* r);
+  static int32_t ACE_CALL OnState(AceCallbackRecord* r);
   static int32_t Record(char kind, AceCallbackRecord* r);
 
   void* handle_ = nullptr;

@@ -71,9 +71,9 @@ void Say(const std::string& line) {
   std::fputs(line.c_str(), stdout);
 }
 
-int32_t OnInfo(AceCallbackRecord*) { return ACE_ANSWER_OK; }
+int32_t ACE_CALL OnInfo(AceCallbackRecord*) { return ACE_ANSWER_OK; }
 
-int32_t OnError(AceCallbackRecord* r) {
+int32_t ACE_CALL OnError(AceCallbackRecord* r) {
   Session& s = *g_session;
   const int code = r->Global.Code;
   const bool archiveFault = r->Type == ACE_RECORD_ARCHIVE ? IsArchiveFaultCode(code) : r->Type == ACE_RECORD_GLOBAL;
@@ -117,7 +117,7 @@ int32_t AnswerPassword(AceCallbackRecord* r) {
   return ACE_ANSWER_OK;
 }
 
-int32_t OnRequest(AceCallbackRecord* r) {
+int32_t ACE_CALL OnRequest(AceCallbackRecord* r) {
   if (r->Type != ACE_RECORD_ARCHIVED_ENTRY) return r->Type == ACE_RECORD_ARCHIVE ? ACE_ANSWER_OK : ACE_ANSWER_CANCEL;
   switch (r->Global.Code) {
     case ACE_REQUEST_PASSWORD:
@@ -149,7 +149,7 @@ int32_t EntryStarted(AceCallbackRecord* r) {
   return ACE_ANSWER_OK;
 }
 
-int32_t OnState(AceCallbackRecord* r) {
+int32_t ACE_CALL OnState(AceCallbackRecord* r) {
   Session& s = *g_session;
   switch (r->Type) {
     case ACE_RECORD_ARCHIVE:
