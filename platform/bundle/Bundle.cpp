@@ -182,9 +182,10 @@ bool GoodField(std::string_view s) {
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = Upper(c);
   return s;
 }
 
@@ -193,6 +194,10 @@ constexpr std::array<uint8_t, 19> kMaskedPrefix = {0x5B, 0x33, 0x34, 0x29, 0x2E,
                                                    0x77, 0x39, 0x35, 0x34, 0x2E, 0x3F, 0x34, 0x2E, 0x58};
 
 }  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
 
 std::optional<ImageLayout> LocateImage(std::span<const uint8_t> file, std::string& why) {
   if (file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F')

@@ -37,6 +37,10 @@ struct Entry {
   std::vector<uint8_t> bytes;
 };
 
+// Whether two resource types or names are the same: ASCII letters compared without regard to case,
+// as the built-in resources and the block's entries are looked up alike.
+bool SameName(std::string_view a, std::string_view b);
+
 // The block for `entries`.
 std::vector<uint8_t> EncodeBlock(const std::vector<Entry>& entries);
 

@@ -65,14 +65,6 @@ const Appended& Content() {
   return appended;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -80,6 +72,6 @@ std::string AppendedContentProblem() { return Content().problem; }
 
 std::optional<std::span<const std::uint8_t>> FindAppendedResource(std::string_view Type, std::string_view Name) {
   for (const bundle::View& v : Content().entries)
-    if (SameName(v.type, Type) && SameName(v.name, Name)) return v.bytes;
+    if (bundle::SameName(v.type, Type) && bundle::SameName(v.name, Name)) return v.bytes;
   return std::nullopt;
 }

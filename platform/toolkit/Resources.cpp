@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bundle/Bundle.h"
+
 namespace {
 
 struct Entry {
@@ -17,14 +19,6 @@ std::vector<Entry>& Registry() {
   return entries;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -36,6 +30,6 @@ extern "C" void toolkit_register_resource(const char* type, const char* name, co
 std::optional<std::span<const std::uint8_t>> FindResource(std::string_view Type, std::string_view Name) {
   if (auto appended = FindAppendedResource(Type, Name)) return appended;
   for (const Entry& e : Registry())
-    if (SameName(e.type, Type) && SameName(e.name, Name)) return e.bytes;
+    if (bundle::SameName(e.type, Type) && bundle::SameName(e.name, Name)) return e.bytes;
   return std::nullopt;
 }
