@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev libgtk-3-dev libx11-dev libasound2-dev
-  libsdl2-dev libopenmpt-dev libxmp-dev zlib1g-dev
+  libgtk-3-dev libx11-dev libxtst-dev libasound2-dev
+  libopenmpt-dev libxmp-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-utils imagemagick mmdebstrap weston
   unace-nonfree

@@ -57,7 +57,7 @@ class TApplication : public TComponent {
   void HandleWaitingMessages();
 
   struct Native;
-  std::unique_ptr<Native> qt_;
+  std::unique_ptr<Native> native_;
   std::string title_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;

@@ -23,12 +23,12 @@ struct TApplication::Native {
   std::string programName;
 };
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), qt_(std::make_unique<Native>()) {
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), native_(std::make_unique<Native>()) {
   if (Application) throw std::logic_error("only one application object may exist");
-  qt_->programName = argc > 0 && argv && argv[0] ? argv[0] : "program";
+  native_->programName = argc > 0 && argv && argv[0] ? argv[0] : "program";
   // The window system sees the program name alone.
   int count = 1;
-  char* names[2] = {qt_->programName.data(), nullptr};
+  char* names[2] = {native_->programName.data(), nullptr};
   char** list = names;
   if (!gtk_init_check(&count, &list)) throw std::runtime_error("cannot open the display");
   Application = this;
@@ -59,7 +59,7 @@ void TApplication::Terminate() {
 
 std::string TApplication::ExeName() const {
   const std::string path = platform::ProgramPath();
-  return path.empty() ? qt_->programName : path;
+  return path.empty() ? native_->programName : path;
 }
 
 namespace toolkit {

@@ -35,18 +35,18 @@ struct TApplication::Native {
   bool finePeriod = false;
 };
 
-TApplication::TApplication(int&, char**) : TComponent(nullptr), qt_(std::make_unique<Native>()) {
+TApplication::TApplication(int&, char**) : TComponent(nullptr), native_(std::make_unique<Native>()) {
   if (Application) throw std::logic_error("only one application object may exist");
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // The frame timer waits in steps of the system's timer period: ask for 1 ms instead of the default 15.6.
-  qt_->finePeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+  native_->finePeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
   Application = this;
 }
 
 TApplication::~TApplication() {
   DestroyComponents();
-  if (qt_->finePeriod) timeEndPeriod(1);
+  if (native_->finePeriod) timeEndPeriod(1);
   Application = nullptr;
 }
 

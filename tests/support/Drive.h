@@ -1,0 +1,91 @@
+// Driving the window toolkit in-process the way a user would: the pointer and the keys through the display
+// server's own input, the modal dialogs read and answered, what a window shows read back from the screen.
+// The suites that drive a window see only these functions, never the window system behind the toolkit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TForm;
+class TControl;
+
+namespace drive {
+
+// Runs the event loop until the condition holds or the time is up; returns the condition.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000);
+// Runs the event loop for about that long.
+void Wait(int ms);
+// Calls the function once from the event loop, after at least that delay (also inside a modal loop).
+void Later(int ms, std::function<void()> call);
+
+// Calls the function from the event loop about every interval, modal loops included, while it lives.
+class Every {
+ public:
+  Every(int intervalMs, std::function<void()> call);
+  ~Every();
+  Every(const Every&) = delete;
+  Every& operator=(const Every&) = delete;
+
+ private:
+  std::function<void()> call_;
+  unsigned source_ = 0;
+};
+
+// A form on screen: borderless, sized, shown, its first paint done and the keyboard on it.
+void ShowForm(TForm& form, int width = 368, int height = 289);
+// Whether the window of a shown form is on screen and may be drawn on.
+bool Exposed(const TForm& form);
+
+enum class Button { Left, Middle, Right };
+enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// The pointer, in the form's client coordinates. Each call returns when the form has handled it.
+void Move(TForm& form, int x, int y);
+void Press(TForm& form, int x, int y, Button button = Button::Left, unsigned modifiers = kNone);
+void Release(TForm& form, int x, int y, Button button = Button::Left);
+void Click(TForm& form, int x, int y, Button button = Button::Left, unsigned modifiers = kNone);
+void DoubleClick(TForm& form, int x, int y);
+// The pointer off every window of the program.
+void Leave();
+// The pointer on a control's centre.
+void Enter(TControl& control);
+// Where a form's client origin lies on the screen.
+void Origin(const TForm& form, int& x, int& y);
+
+// A key pressed and released where the keyboard is, with the modifiers held: a VK_* code or an upper-case
+// letter or digit. Returns when it has been handled.
+void Key(uint16_t key, unsigned modifiers = kNone);
+// Text typed where the keyboard is.
+void Type(const std::string& text);
+// Whether the control has the keyboard.
+bool Focused(const TControl& control);
+
+// What a window shows, as 0xFFRRGGBB pixels.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+Image Shown(const TForm& form);
+
+// The modal dialog on screen: a message box or the input dialog.
+struct Dialog {
+  std::string caption;
+  std::string text;  // the message, or the input dialog's prompt
+  unsigned icon = 0;  // MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING, MB_ICONINFORMATION; 0: none
+  unsigned buttons = 0;  // MB_OK, MB_OKCANCEL, MB_YESNO or MB_YESNOCANCEL
+  bool input = false;  // the input dialog
+  std::string value;  // the input dialog's line
+  bool owned = false;  // it sits on one of the program's forms
+  unsigned serial = 0;  // tells one dialog from the next, from 1
+};
+std::optional<Dialog> ShownDialog();
+// Clicks the button of that answer (IDOK, IDCANCEL, IDYES, IDNO) in the dialog on screen.
+void Answer(int answer);
+// Replaces the text of the input dialog's line, as typed.
+void SetLine(const std::string& text);
+
+}  // namespace drive

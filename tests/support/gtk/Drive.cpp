@@ -1,0 +1,382 @@
+// The driving layer over the GTK backend on an X display (Xvfb in the suites): pointer and keys go in through
+// the XTEST extension on GDK's own connection, so they take the path a user's input takes, window-manager
+// moves and pointer grabs included; dialogs are found among GTK's top-level windows.
+#include "tests/support/Drive.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/toolkit/Control.h"
+#include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Form.h"
+#include "platform/toolkit/Types.h"
+
+namespace drive {
+
+namespace {
+
+Display* X() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) throw std::runtime_error("the suite needs an X display");
+  return gdk_x11_display_get_xdisplay(display);
+}
+
+GtkWidget* WidgetOf(const TForm& form) { return static_cast<GtkWidget*>(form.Handle()); }
+
+// Everything already waiting, and what the requests sent so far bring back.
+void Settle() {
+  XSync(X(), False);
+  for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+  }
+}
+
+void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
+  int ox = 0, oy = 0;
+  Origin(form, ox, oy);
+  sx = ox + x;
+  sy = oy + y;
+}
+
+void PointerTo(int sx, int sy) {
+  XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
+  Settle();
+}
+
+unsigned ButtonNumber(Button button) {
+  switch (button) {
+    case Button::Middle: return 2;
+    case Button::Right: return 3;
+    default: return 1;
+  }
+}
+
+void KeyCodeEvent(KeySym sym, bool down) {
+  const KeyCode code = XKeysymToKeycode(X(), sym);
+  if (code == 0) throw std::runtime_error("no key for that symbol on this display");
+  XTestFakeKeyEvent(X(), code, down, CurrentTime);
+}
+
+void Modifiers(unsigned modifiers, bool down) {
+  if (modifiers & kShift) KeyCodeEvent(XK_Shift_L, down);
+  if (modifiers & kCtrl) KeyCodeEvent(XK_Control_L, down);
+  if (modifiers & kAlt) KeyCodeEvent(XK_Alt_L, down);
+}
+
+KeySym SymbolOf(uint16_t key) {
+  switch (key) {
+    case VK_BACK: return XK_BackSpace;
+    case VK_TAB: return XK_Tab;
+    case VK_RETURN: return XK_Return;
+    case VK_SHIFT: return XK_Shift_L;
+    case VK_CONTROL: return XK_Control_L;
+    case VK_MENU: return XK_Alt_L;
+    case VK_ESCAPE: return XK_Escape;
+    case VK_SPACE: return XK_space;
+    case VK_PRIOR: return XK_Prior;
+    case VK_NEXT: return XK_Next;
+    case VK_END: return XK_End;
+    case VK_HOME: return XK_Home;
+    case VK_LEFT: return XK_Left;
+    case VK_UP: return XK_Up;
+    case VK_RIGHT: return XK_Right;
+    case VK_DOWN: return XK_Down;
+    case VK_INSERT: return XK_Insert;
+    case VK_DELETE: return XK_Delete;
+    default: break;
+  }
+  if (key >= 'A' && key <= 'Z') return XK_a + (key - 'A');
+  if (key >= '0' && key <= '9') return XK_0 + (key - '0');
+  if (key >= VK_F1 && key <= VK_F12) return XK_F1 + (key - VK_F1);
+  throw std::runtime_error("a key the driving layer cannot press");
+}
+
+// The program's modal dialog that is on screen, if any.
+GtkDialog* ModalDialog() {
+  GtkDialog* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next)
+    if (GTK_IS_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)) && gtk_window_get_modal(GTK_WINDOW(w->data)))
+      found = GTK_DIALOG(w->data);
+  g_list_free(windows);
+  return found;
+}
+
+// The input dialog's line and prompt: an entry and a label in its content area.
+template <class Widget>
+Widget* ChildOf(GtkDialog* dialog, GType type) {
+  Widget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(dialog)));
+  for (GList* c = children; c && !found; c = c->next)
+    if (G_TYPE_CHECK_INSTANCE_TYPE(c->data, type)) found = reinterpret_cast<Widget*>(c->data);
+  g_list_free(children);
+  return found;
+}
+
+unsigned IconOf(GtkMessageType type) {
+  switch (type) {
+    case GTK_MESSAGE_ERROR: return MB_ICONERROR;
+    case GTK_MESSAGE_QUESTION: return MB_ICONQUESTION;
+    case GTK_MESSAGE_WARNING: return MB_ICONWARNING;
+    case GTK_MESSAGE_INFO: return MB_ICONINFORMATION;
+    default: return 0;
+  }
+}
+
+// The toolkit's answers are the message boxes' response codes; the input dialog answers with GTK's own.
+int ResponseOf(GtkDialog* dialog, int answer) {
+  if (GTK_IS_MESSAGE_DIALOG(dialog)) return answer;
+  return answer == IDOK ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL;
+}
+
+bool Has(GtkDialog* dialog, int answer) {
+  return gtk_dialog_get_widget_for_response(dialog, ResponseOf(dialog, answer)) != nullptr;
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    Settle();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE) || (g_usleep(1000), true);
+  }
+}
+
+void Wait(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+}
+
+void Later(int ms, std::function<void()> call) {
+  auto* held = new std::function<void()>(std::move(call));
+  g_timeout_add(static_cast<guint>(ms), [](gpointer data) -> gboolean {
+    std::unique_ptr<std::function<void()>> due(static_cast<std::function<void()>*>(data));
+    (*due)();
+    return G_SOURCE_REMOVE;
+  }, held);
+}
+
+Every::Every(int intervalMs, std::function<void()> call) : call_(std::move(call)) {
+  source_ = g_timeout_add(static_cast<guint>(intervalMs), [](gpointer self) -> gboolean {
+    static_cast<Every*>(self)->call_();
+    return G_SOURCE_CONTINUE;
+  }, this);
+}
+
+Every::~Every() { g_source_remove(source_); }
+
+bool Exposed(const TForm& form) {
+  GtkWidget* window = WidgetOf(form);
+  if (!window || !gtk_widget_get_mapped(window)) return false;
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(X(), GDK_WINDOW_XID(gtk_widget_get_window(window)), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+void ShowForm(TForm& form, int width, int height) {
+  form.SetBorderStyle(bsNone);
+  form.SetClientSize(width, height);
+  form.Show();
+  if (!WaitFor([&] { return Exposed(form); })) throw std::runtime_error("the form did not come on screen");
+  // Without a window manager the shown window takes the keyboard itself; wait until it has.
+  WaitFor([&] { return gtk_window_is_active(GTK_WINDOW(WidgetOf(form))) != FALSE; }, 1000);
+}
+
+void Origin(const TForm& form, int& x, int& y) {
+  Settle();
+  gdk_window_get_origin(gtk_widget_get_window(WidgetOf(form)), &x, &y);
+}
+
+void Move(TForm& form, int x, int y) {
+  int sx = 0, sy = 0;
+  ToScreen(form, x, y, sx, sy);
+  PointerTo(sx, sy);
+}
+
+void Press(TForm& form, int x, int y, Button button, unsigned modifiers) {
+  Move(form, x, y);
+  Modifiers(modifiers, true);
+  XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
+  Modifiers(modifiers, false);
+  Settle();
+}
+
+void Release(TForm& form, int x, int y, Button button) {
+  Move(form, x, y);
+  XTestFakeButtonEvent(X(), ButtonNumber(button), False, CurrentTime);
+  Settle();
+}
+
+void Click(TForm& form, int x, int y, Button button, unsigned modifiers) {
+  Move(form, x, y);
+  Modifiers(modifiers, true);
+  XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
+  XTestFakeButtonEvent(X(), ButtonNumber(button), False, CurrentTime);
+  Modifiers(modifiers, false);
+  Settle();
+}
+
+void DoubleClick(TForm& form, int x, int y) {
+  Move(form, x, y);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  }
+  Settle();
+}
+
+void Leave() {
+  // A corner of the screen that none of the program's windows covers.
+  Screen* screen = DefaultScreenOfDisplay(X());
+  const int corners[4][2] = {{WidthOfScreen(screen) - 1, HeightOfScreen(screen) - 1},
+                             {0, HeightOfScreen(screen) - 1},
+                             {WidthOfScreen(screen) - 1, 0},
+                             {0, 0}};
+  GList* windows = gtk_window_list_toplevels();
+  for (const auto& corner : corners) {
+    bool covered = false;
+    for (GList* w = windows; w && !covered; w = w->next) {
+      GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->data));
+      if (!gdk || !gtk_widget_get_mapped(GTK_WIDGET(w->data))) continue;
+      int x = 0, y = 0;
+      gdk_window_get_origin(gdk, &x, &y);
+      covered = corner[0] >= x && corner[1] >= y && corner[0] < x + gdk_window_get_width(gdk) &&
+                corner[1] < y + gdk_window_get_height(gdk);
+    }
+    if (!covered) {
+      g_list_free(windows);
+      PointerTo(corner[0], corner[1]);
+      return;
+    }
+  }
+  g_list_free(windows);
+  throw std::runtime_error("every corner of the screen is covered");
+}
+
+void Enter(TControl& control) {
+  GtkWidget* widget = static_cast<GtkWidget*>(control.Handle());
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, ox = 0, oy = 0;
+  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+  PointerTo(ox + x, oy + y);
+}
+
+void Key(uint16_t key, unsigned modifiers) {
+  Settle();
+  Modifiers(modifiers, true);
+  KeyCodeEvent(SymbolOf(key), true);
+  KeyCodeEvent(SymbolOf(key), false);
+  Modifiers(modifiers, false);
+  Settle();
+}
+
+void Type(const std::string& text) {
+  for (const char c : text) {
+    const char name[2] = {c, 0};
+    KeySym sym = c == ' ' ? XK_space : c == '_' ? XK_underscore : c == '-' ? XK_minus : c == '.' ? XK_period
+                                                                                                : XStringToKeysym(name);
+    const KeyCode code = XKeysymToKeycode(X(), sym);
+    if (code == 0) throw std::runtime_error("a character the driving layer cannot type");
+    // A symbol on the key's shifted level needs Shift held.
+    const bool shifted = XkbKeycodeToKeysym(X(), code, 0, 0) != sym;
+    if (shifted) KeyCodeEvent(XK_Shift_L, true);
+    XTestFakeKeyEvent(X(), code, True, CurrentTime);
+    XTestFakeKeyEvent(X(), code, False, CurrentTime);
+    if (shifted) KeyCodeEvent(XK_Shift_L, false);
+  }
+  Settle();
+}
+
+bool Focused(const TControl& control) {
+  Settle();
+  return gtk_widget_has_focus(static_cast<GtkWidget*>(control.Handle())) != FALSE;
+}
+
+Image Shown(const TForm& form) {
+  Settle();
+  GdkWindow* window = gtk_widget_get_window(WidgetOf(form));
+  Image image;
+  image.width = gdk_window_get_width(window);
+  image.height = gdk_window_get_height(window);
+  XImage* x = XGetImage(X(), GDK_WINDOW_XID(window), 0, 0, static_cast<unsigned>(image.width),
+                        static_cast<unsigned>(image.height), AllPlanes, ZPixmap);
+  if (!x) throw std::runtime_error("cannot read the window back");
+  // 24-bit TrueColor (Xvfb's default): each channel's mask tells where it lies.
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    return static_cast<uint32_t>((pixel >> shift) & mask);
+  };
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int px = 0; px < image.width; ++px) {
+      const unsigned long p = XGetPixel(x, px, y);
+      image.pixels[static_cast<size_t>(y) * image.width + px] =
+          0xFF000000u | channel(p, x->red_mask) << 16 | channel(p, x->green_mask) << 8 | channel(p, x->blue_mask);
+    }
+  XDestroyImage(x);
+  return image;
+}
+
+std::optional<Dialog> ShownDialog() {
+  GtkDialog* dialog = ModalDialog();
+  if (!dialog) return std::nullopt;
+  Dialog seen;
+  const char* title = gtk_window_get_title(GTK_WINDOW(dialog));
+  seen.caption = title ? title : "";
+  seen.owned = gtk_window_get_transient_for(GTK_WINDOW(dialog)) != nullptr;
+  // Numbered on first sight: a later dialog may take the memory of an earlier one.
+  static unsigned dialogs = 0;
+  if (!g_object_get_data(G_OBJECT(dialog), "drive-serial"))
+    g_object_set_data(G_OBJECT(dialog), "drive-serial", GUINT_TO_POINTER(++dialogs));
+  seen.serial = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(dialog), "drive-serial"));
+  if (GTK_IS_MESSAGE_DIALOG(dialog)) {
+    gchar* text = nullptr;
+    GtkMessageType type = GTK_MESSAGE_OTHER;
+    g_object_get(dialog, "text", &text, "message-type", &type, nullptr);
+    seen.text = text ? text : "";
+    g_free(text);
+    seen.icon = IconOf(type);
+  } else {
+    seen.input = true;
+    if (GtkLabel* label = ChildOf<GtkLabel>(dialog, GTK_TYPE_LABEL)) seen.text = gtk_label_get_text(label);
+    if (GtkEntry* entry = ChildOf<GtkEntry>(dialog, GTK_TYPE_ENTRY)) seen.value = gtk_entry_get_text(entry);
+  }
+  if (Has(dialog, IDYES)) seen.buttons = Has(dialog, IDCANCEL) ? MB_YESNOCANCEL : MB_YESNO;
+  else seen.buttons = Has(dialog, IDCANCEL) ? MB_OKCANCEL : MB_OK;
+  return seen;
+}
+
+void Answer(int answer) {
+  GtkDialog* dialog = ModalDialog();
+  if (!dialog) throw std::runtime_error("no dialog to answer");
+  GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, ResponseOf(dialog, answer));
+  if (!button) throw std::runtime_error("the dialog has no such button");
+  gtk_button_clicked(GTK_BUTTON(button));
+}
+
+void SetLine(const std::string& text) {
+  GtkDialog* dialog = ModalDialog();
+  GtkEntry* entry = dialog ? ChildOf<GtkEntry>(dialog, GTK_TYPE_ENTRY) : nullptr;
+  if (!entry) throw std::runtime_error("no input dialog on screen");
+  gtk_entry_set_text(entry, text.c_str());
+}
+
+}  // namespace drive
