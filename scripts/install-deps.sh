@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libx11-dev libxtst-dev libasound2-dev
+  libgtk-3-dev libx11-dev libxext-dev libxtst-dev libasound2-dev
   libopenmpt-dev libxmp-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-utils imagemagick mmdebstrap weston

@@ -21,6 +21,10 @@ void Wait(int ms);
 // Calls the function once from the event loop, after at least that delay (also inside a modal loop).
 void Later(int ms, std::function<void()> call);
 
+// Runs the event loop for that long, blocking whenever nothing is due, and counts its turns: how often the
+// program woke up.
+int Wakeups(int ms);
+
 // Calls the function from the event loop about every interval, modal loops included, while it lives.
 class Every {
  public:
@@ -87,5 +91,35 @@ std::optional<Dialog> ShownDialog();
 void Answer(int answer);
 // Replaces the text of the input dialog's line, as typed.
 void SetLine(const std::string& text);
+
+}  // namespace drive
+
+#include "platform/toolkit/Mask.h"
+
+namespace drive {
+
+// The window's shape as the window system holds it: the rectangles that stay (right and bottom exclusive),
+// in client coordinates; empty when the window is not shaped.
+std::vector<TRect> WindowShape(TForm& form);
+// The title the window system shows for the form.
+std::string Title(const TForm& form);
+// Paints the whole window in one colour (0xRRGGBB) behind the toolkit's back, as another program's drawing
+// would: what the toolkit sends next shows against it, what it does not send stays that colour.
+void Overpaint(const TForm& form, uint32_t rgb);
+// The window system asks the form to paint itself again, as when an overlapping window moves away.
+void Uncover(const TForm& form);
+
+// A list control's rows as shown, top to bottom: the folder list's open path and subfolders.
+struct Row {
+  std::string text;
+  int depth = 0;  // 0: a top row
+  bool current = false;  // the highlighted row
+  bool icon = false;  // it carries an icon
+};
+std::vector<Row> Rows(const TControl& list);
+// Clicks the list's row with that text once, or twice as a double-click.
+void ClickRow(TControl& list, const std::string& text, bool twice = false);
+// The drop-down list's chosen entry (the drive list: the volume's root).
+std::string Chosen(const TControl& dropDown);
 
 }  // namespace drive

@@ -1,9 +1,8 @@
 // Message boxes and the input dialog, answered the way a user would.
 #include <gtest/gtest.h>
 
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QPushButton>
+#include <optional>
+#include <string>
 
 #include "Support.h"
 #include "platform/toolkit/Application.h"
@@ -11,28 +10,12 @@
 
 namespace {
 
-struct SeenBox {
-  QString caption, text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons buttons;
-  QWidget* parent = nullptr;
-};
+using testsupport::DialogAnswers;
 
-// Answers the next message box with a key or a button, remembering how it looked.
-void Answer(SeenBox& seen, std::function<void(QMessageBox*)> answer) {
-  test::AnswerModal([&seen, answer](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget()};
-    answer(box);
-  });
-}
-
-auto Press(QMessageBox::StandardButton b) {
-  return [b](QMessageBox* box) { box->button(b)->click(); };
-}
-auto Key(Qt::Key k) {
-  return [k](QMessageBox* box) { QTest::keyClick(box, k); };
+// Answers the next dialog with a button (IDOK...) or a key, remembering how it looked.
+DialogAnswers::Handler Press(int answer) { return DialogAnswers::AnswerWith(answer); }
+DialogAnswers::Handler Key(uint16_t key) {
+  return [key](const drive::Dialog&) { drive::Key(key); };
 }
 
 }  // namespace
@@ -40,41 +23,40 @@ auto Key(Qt::Key k) {
 TEST(MessageBox, ShowsCaptionTextIconAndButtonsAndReturnsTheAnswer) {
   struct Case {
     unsigned flags;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-    std::function<void(QMessageBox*)> answer;
+    unsigned icon;
+    unsigned buttons;
+    DialogAnswers::Handler answer;
     int result;
   } cases[] = {
-      {MB_OK | MB_ICONWARNING, QMessageBox::Warning, QMessageBox::Ok, Press(QMessageBox::Ok), IDOK},
-      {MB_OK | MB_ICONINFORMATION, QMessageBox::Information, QMessageBox::Ok, Key(Qt::Key_Escape), IDOK},
-      {MB_OK | MB_ICONERROR, QMessageBox::Critical, QMessageBox::Ok, Key(Qt::Key_Return), IDOK},
-      {MB_OKCANCEL, QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel, Key(Qt::Key_Escape), IDCANCEL},
-      {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, Press(QMessageBox::No),
-       IDNO},
-      {MB_YESNOCANCEL, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-       Press(QMessageBox::Yes), IDYES},
+      {MB_OK | MB_ICONWARNING, MB_ICONWARNING, MB_OK, Press(IDOK), IDOK},
+      {MB_OK | MB_ICONINFORMATION, MB_ICONINFORMATION, MB_OK, Key(VK_ESCAPE), IDOK},
+      {MB_OK | MB_ICONERROR, MB_ICONERROR, MB_OK, Key(VK_RETURN), IDOK},
+      {MB_OKCANCEL, 0, MB_OKCANCEL, Key(VK_ESCAPE), IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, MB_ICONQUESTION, MB_YESNO, Press(IDNO), IDNO},
+      {MB_YESNOCANCEL, 0, MB_YESNOCANCEL, Press(IDYES), IDYES},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    SeenBox seen;
-    Answer(seen, c.answer);
+    DialogAnswers answers({c.answer}, nullptr);
     EXPECT_EQ(MessageBox(nullptr, "Cannot Load Module Engine", "Music Engine : Error", c.flags), c.result);
+    ASSERT_EQ(answers.Answered(), 1);
+    const drive::Dialog& seen = answers.Seen()[0];
     EXPECT_EQ(seen.caption, "Music Engine : Error");
     EXPECT_EQ(seen.text, "Cannot Load Module Engine");
     EXPECT_EQ(seen.icon, c.icon);
     EXPECT_EQ(seen.buttons, c.buttons);
-    EXPECT_EQ(seen.parent, nullptr) << "a box without owner";
+    EXPECT_FALSE(seen.owned) << "a box without owner";
   }
 }
 
 TEST(MessageBox, AnOwnedBoxSitsOnItsForm) {
   TForm form(nullptr);
   test::ShowForm(form);
-  SeenBox seen;
-  Answer(seen, Key(Qt::Key_Return));
+  DialogAnswers answers({Key(VK_RETURN)}, nullptr);
   EXPECT_EQ(MessageBox(&form, "Install complete!", "Install", MB_OK | MB_ICONINFORMATION), IDOK);
-  EXPECT_EQ(seen.parent, test::WidgetOf(form));
-  EXPECT_EQ(seen.icon, QMessageBox::Information);
+  ASSERT_EQ(answers.Answered(), 1);
+  EXPECT_TRUE(answers.Seen()[0].owned);
+  EXPECT_EQ(answers.Seen()[0].icon, MB_ICONINFORMATION);
 }
 
 TEST(MessageDlg, TheTypeGivesIconAndCaption) {
@@ -82,77 +64,68 @@ TEST(MessageDlg, TheTypeGivesIconAndCaption) {
   struct Case {
     TMsgDlgType type;
     const char* caption;
-    QMessageBox::Icon icon;
-  } cases[] = {{mtError, "Error", QMessageBox::Critical},
-               {mtWarning, "Warning", QMessageBox::Warning},
-               {mtInformation, "Information", QMessageBox::Information},
-               {mtConfirmation, "Confirm", QMessageBox::Question},
-               {mtCustom, "Install", QMessageBox::NoIcon}};
+    unsigned icon;
+  } cases[] = {{mtError, "Error", MB_ICONERROR},
+               {mtWarning, "Warning", MB_ICONWARNING},
+               {mtInformation, "Information", MB_ICONINFORMATION},
+               {mtConfirmation, "Confirm", MB_ICONQUESTION},
+               {mtCustom, "Install", 0}};
   for (const Case& c : cases) {
-    SeenBox seen;
-    Answer(seen, Key(Qt::Key_Return));
+    DialogAnswers answers({Key(VK_RETURN)}, nullptr);
     EXPECT_EQ(MessageDlg("CRC-check error", c.type, mbOK), mrOk);
-    EXPECT_EQ(seen.caption, c.caption);
-    EXPECT_EQ(seen.icon, c.icon);
-    EXPECT_EQ(seen.text, "CRC-check error");
-    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    ASSERT_EQ(answers.Answered(), 1);
+    EXPECT_EQ(answers.Seen()[0].caption, c.caption);
+    EXPECT_EQ(answers.Seen()[0].icon, c.icon);
+    EXPECT_EQ(answers.Seen()[0].text, "CRC-check error");
+    EXPECT_EQ(answers.Seen()[0].buttons, MB_OK);
   }
-  SeenBox seen;
-  Answer(seen, Press(QMessageBox::No));
-  EXPECT_EQ(MessageDlg("Overwrite?", mtConfirmation, mbNo | mbYes), mrNo);
-  EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
-
-  Answer(seen, Key(Qt::Key_Return));
+  {
+    DialogAnswers answers({Press(IDNO)}, nullptr);
+    EXPECT_EQ(MessageDlg("Overwrite?", mtConfirmation, mbNo | mbYes), mrNo);
+    ASSERT_EQ(answers.Answered(), 1);
+    EXPECT_EQ(answers.Seen()[0].buttons, MB_YESNO);
+  }
+  DialogAnswers answers({Key(VK_RETURN)}, nullptr);
   ShowMessage("unable to create directory!");
-  EXPECT_EQ(seen.caption, "Install");
-  EXPECT_EQ(seen.text, "unable to create directory!");
+  ASSERT_EQ(answers.Answered(), 1);
+  EXPECT_EQ(answers.Seen()[0].caption, "Install");
+  EXPECT_EQ(answers.Seen()[0].text, "unable to create directory!");
 }
 
 namespace {
 
-struct SeenInput {
-  QString caption, prompt, text;
-};
-
-void AnswerInput(SeenInput& seen, std::optional<QString> typed) {
-  test::AnswerModal([&seen, typed](QWidget* w) {
-    auto* dialog = qobject_cast<QInputDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    seen = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
+// Answers the input dialog: the line replaced and Enter pressed, or Escape when nothing is typed.
+DialogAnswers::Handler Input(std::optional<std::string> typed) {
+  return [typed](const drive::Dialog& d) {
+    ASSERT_TRUE(d.input);
     if (!typed) {
-      QTest::keyClick(dialog, Qt::Key_Escape);
+      drive::Key(VK_ESCAPE);
       return;
     }
-    auto* edit = dialog->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClicks(edit, *typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
+    drive::SetLine("");
+    drive::Type(*typed);
+    drive::Key(VK_RETURN);
+  };
 }
 
 }  // namespace
 
 TEST(InputQuery, AcceptedTextComesBackAsTyped) {
-  SeenInput seen;
+  DialogAnswers answers({Input("  my games ")}, nullptr);
   std::string value = "quorl_installer_demo_data";
-  AnswerInput(seen, QString("  my games "));
   EXPECT_TRUE(InputQuery("New folder", "Name:", value));
   EXPECT_EQ(value, "  my games ");
-  EXPECT_EQ(seen.caption, "New folder");
-  EXPECT_EQ(seen.prompt, "Name:");
-  EXPECT_EQ(seen.text, "quorl_installer_demo_data");
+  ASSERT_EQ(answers.Answered(), 1);
+  EXPECT_EQ(answers.Seen()[0].caption, "New folder");
+  EXPECT_EQ(answers.Seen()[0].text, "Name:");
+  EXPECT_EQ(answers.Seen()[0].value, "quorl_installer_demo_data");
 }
 
 TEST(InputQuery, CancellingLeavesTheValue) {
-  SeenInput seen;
+  DialogAnswers answers({Input(std::nullopt), Input(std::nullopt), Input("typed")}, nullptr);
   std::string value = "suggested";
-  AnswerInput(seen, std::nullopt);
   EXPECT_FALSE(InputQuery("New folder", "Name:", value));
   EXPECT_EQ(value, "suggested");
-
-  AnswerInput(seen, std::nullopt);
   EXPECT_EQ(InputBox("New folder", "Name:", "default"), "default");
-  AnswerInput(seen, QString("typed"));
   EXPECT_EQ(InputBox("New folder", "Name:", "default"), "typed");
 }

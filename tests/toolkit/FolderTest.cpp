@@ -1,8 +1,6 @@
 // The folder list and the drive list.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -27,10 +25,6 @@ struct Scratch {
   ~Scratch() { fs::remove_all(root); }
 };
 
-QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
-  const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-  return found.isEmpty() ? nullptr : found.front();
-}
 
 }  // namespace
 
@@ -43,14 +37,20 @@ TEST(DirectoryListBox, ListsOnlyVisibleFoldersSortedWithoutRegardToCase) {
   EXPECT_EQ(list.SubFolders(), (std::vector<std::string>{"Alpha", "beta", "delta", "gamma"}));
 
   // The open path runs from the volume's root to the current folder, one step per level.
-  auto* tree = static_cast<QTreeWidget*>(list.Handle());
-  ASSERT_EQ(tree->topLevelItemCount(), 1);
-  EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), list.Drive());
-  QTreeWidgetItem* current = FindItem(tree, QString::fromStdString(s.root.filename().string()));
-  ASSERT_NE(current, nullptr);
-  EXPECT_EQ(tree->currentItem(), current);
-  EXPECT_EQ(current->childCount(), 4);
-  EXPECT_FALSE(current->icon(0).isNull()) << "folders carry icons";
+  const std::vector<drive::Row> rows = drive::Rows(list);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].text, list.Drive());
+  EXPECT_EQ(rows[0].depth, 0);
+  // Each step of the path one level deeper, down to the current folder, whose subfolders follow.
+  const fs::path inside = s.root.lexically_relative(list.Drive());
+  const int steps = 1 + static_cast<int>(std::distance(inside.begin(), inside.end()));
+  ASSERT_EQ(rows.size(), static_cast<size_t>(steps + 4));
+  const drive::Row& current = rows[static_cast<size_t>(steps - 1)];
+  EXPECT_EQ(current.text, s.root.filename().string());
+  EXPECT_TRUE(current.current);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].depth, std::min<int>(static_cast<int>(i), steps)) << i;
+  EXPECT_EQ(rows[steps].text, "Alpha");
+  EXPECT_TRUE(current.icon) << "folders carry icons";
 }
 
 TEST(DirectoryListBox, SetDirectoryNormalisesAndRefusesWhatIsNoFolder) {
@@ -92,23 +92,18 @@ TEST(DirectoryListBox, DoubleClickOrEnterOpensAnEntry) {
   test::ShowForm(form, 300, 400);
   std::vector<std::string> seen;
   list->OnChange = [&](TObject*) { seen.push_back(list->Directory()); };
-  auto* tree = static_cast<QTreeWidget*>(list->Handle());
-
-  QTreeWidgetItem* beta = FindItem(tree, "beta");
-  ASSERT_NE(beta, nullptr);
-  const QPoint at = tree->visualItemRect(beta).center();
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  drive::ClickRow(*list, "beta");
   EXPECT_TRUE(seen.empty()) << "a single click only highlights";
-  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  drive::Wait(600);  // no double-click with the first
+  drive::ClickRow(*list, "beta", true);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (s.root / "beta").string());
   EXPECT_EQ(list->SubFolders(), (std::vector<std::string>{"inner"}));
 
   // Up one step of the open path with the keyboard.
-  QApplication::setActiveWindow(test::WidgetOf(form));
-  tree->setFocus();
-  tree->setCurrentItem(FindItem(tree, QString::fromStdString(s.root.filename().string())));
-  QTest::keyClick(tree, Qt::Key_Return);
+  list->SetFocus();
+  drive::Key(VK_UP);
+  drive::Key(VK_RETURN);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1], s.root.string());
 }
@@ -123,8 +118,7 @@ TEST(DriveComboBox, ListsTheMountedVolumesAndSelectsTheWorkingOne) {
   for (const std::string& r : roots) EXPECT_TRUE(fs::is_directory(r)) << r;
   TDirectoryListBox list(&form);
   EXPECT_EQ(drives.Drive(), list.Drive());
-  auto* combo = static_cast<QComboBox*>(drives.Handle());
-  EXPECT_EQ(combo->currentData().toString().toStdString(), drives.Drive());
+  EXPECT_EQ(drive::Chosen(drives), drives.Drive());
 }
 
 TEST(DriveComboBox, TheLinkedListsFollowEachOtherAcrossVolumes) {

@@ -1,13 +1,15 @@
 // Forms: creation order, hit testing and drag zones, mouse and keyboard events, closing.
 #include <gtest/gtest.h>
 
-#include <QTreeWidget>
 #include <optional>
+#include <string>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
 #include "Support.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/ShapeForm.h"
 
@@ -20,18 +22,20 @@ struct Press {
 };
 
 // A form with the installer's two drag zones, recording what reaches it.
+using Point = std::pair<int, int>;
+
 struct DragZoneForm {
   TForm form{nullptr};
-  std::optional<QPoint> lastHitTest;
+  std::optional<Point> lastHitTest;
   std::vector<Press> presses;
-  std::vector<QPoint> moves;
+  std::vector<Point> moves;
   int leaves = 0;
 
   DragZoneForm() {
     form.OnHitTest = [this](TObject* sender, int x, int y, THitTest& result) {
       EXPECT_EQ(sender, &form);
       EXPECT_EQ(result, htClient);
-      lastHitTest = QPoint(x, y);
+      lastHitTest = Point(x, y);
       const bool zoneA = x >= 0 && x <= 199 && y >= 0 && y <= 25;
       const bool zoneB = x >= 200 && x <= 360 && y >= 0 && y <= 16;
       if (zoneA || zoneB) result = htCaption;
@@ -41,11 +45,9 @@ struct DragZoneForm {
     form.OnMouseLeave = [this](TObject*) { ++leaves; };
     test::ShowForm(form);
   }
-  QWidget* window() { return test::WidgetOf(form); }
-  void Move(QPoint p) { test::SendMouse(window(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-  void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    test::SendMouse(window(), QEvent::MouseButtonPress, p, b, b, m);
-    test::SendMouse(window(), QEvent::MouseButtonRelease, p, b, Qt::NoButton, m);
+  void Move(Point p) { drive::Move(form, p.first, p.second); }
+  void Click(Point p, drive::Button b = drive::Button::Left, unsigned m = drive::kNone) {
+    drive::Click(form, p.first, p.second, b, m);
   }
 };
 
@@ -54,12 +56,12 @@ struct DragZoneForm {
 TEST(Form, EveryPointerMoveOverTheFormIsHitTestedInClientCoordinates) {
   DragZoneForm f;
   struct Case {
-    QPoint at;
+    Point at;
     bool caption;
   } cases[] = {{{0, 0}, true},     {{199, 25}, true},  {{200, 16}, true},   {{250, 16}, true}, {{360, 0}, true},
                {{250, 17}, false}, {{200, 26}, false}, {{361, 5}, false},   {{100, 26}, false}, {{367, 288}, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+    SCOPED_TRACE(testing::Message() << c.at.first << "," << c.at.second);
     f.lastHitTest.reset();
     f.moves.clear();
     f.Move(c.at);
@@ -72,17 +74,23 @@ TEST(Form, EveryPointerMoveOverTheFormIsHitTestedInClientCoordinates) {
 TEST(Form, PressesInADragZoneMoveTheWindowAndNeverReachOnMouseDown) {
   DragZoneForm f;
   f.form.SetPos(100, 100);
-  const QPoint start = f.window()->pos();
-  test::SendMouse(f.window(), QEvent::MouseButtonPress, {50, 10}, Qt::LeftButton, Qt::LeftButton);
-  test::SendMouse(f.window(), QEvent::MouseMove, {80, 30}, Qt::NoButton, Qt::LeftButton);
-  test::SendMouse(f.window(), QEvent::MouseButtonRelease, {80, 30}, Qt::LeftButton, Qt::NoButton);
-  EXPECT_EQ(f.window()->pos(), start + QPoint(30, 20));
-  EXPECT_EQ(f.form.Left(), start.x() + 30);
+  int startX = 0, startY = 0;
+  drive::Origin(f.form, startX, startY);
+  // The window system moves the window under the pointer: the second point lies 30, 20 further on screen.
+  drive::Press(f.form, 50, 10);
+  drive::Move(f.form, 80, 30);
+  ASSERT_TRUE(test::WaitFor([&] {
+    int x = 0, y = 0;
+    drive::Origin(f.form, x, y);
+    return x == startX + 30 && y == startY + 20;
+  }));
+  drive::Release(f.form, 50, 10);
+  EXPECT_TRUE(test::WaitFor([&] { return f.form.Left() == startX + 30; }));
   EXPECT_TRUE(f.presses.empty());
 
   // A word under drag zone B (y = 16) drags too; other buttons there do nothing.
   f.Click({250, 16});
-  f.Click({250, 16}, Qt::RightButton);
+  f.Click({250, 16}, drive::Button::Right);
   EXPECT_TRUE(f.presses.empty());
   // After the drag the client area answers again.
   f.Click({250, 20});
@@ -92,17 +100,17 @@ TEST(Form, PressesInADragZoneMoveTheWindowAndNeverReachOnMouseDown) {
 TEST(Form, ClientPressesCarryButtonShiftStateAndPosition) {
   DragZoneForm f;
   struct Case {
-    Qt::MouseButton button;
-    Qt::KeyboardModifiers modifiers;
+    drive::Button button;
+    unsigned modifiers;
     TMouseButton expectedButton;
     TShiftState expectedShift;
   } cases[] = {
-      {Qt::LeftButton, Qt::NoModifier, mbLeft, {ssLeft}},
-      {Qt::LeftButton, Qt::ShiftModifier, mbLeft, {ssLeft, ssShift}},
-      {Qt::LeftButton, Qt::ControlModifier, mbLeft, {ssLeft, ssCtrl}},
-      {Qt::LeftButton, Qt::AltModifier, mbLeft, {ssLeft, ssAlt}},
-      {Qt::RightButton, Qt::NoModifier, mbRight, {ssRight}},
-      {Qt::MiddleButton, Qt::NoModifier, mbMiddle, {ssMiddle}},
+      {drive::Button::Left, drive::kNone, mbLeft, {ssLeft}},
+      {drive::Button::Left, drive::kShift, mbLeft, {ssLeft, ssShift}},
+      {drive::Button::Left, drive::kCtrl, mbLeft, {ssLeft, ssCtrl}},
+      {drive::Button::Left, drive::kAlt, mbLeft, {ssLeft, ssAlt}},
+      {drive::Button::Right, drive::kNone, mbRight, {ssRight}},
+      {drive::Button::Middle, drive::kNone, mbMiddle, {ssMiddle}},
   };
   for (const Case& c : cases) {
     f.presses.clear();
@@ -114,15 +122,12 @@ TEST(Form, ClientPressesCarryButtonShiftStateAndPosition) {
     EXPECT_EQ(f.presses[0].y, 20);
   }
   // The pointer was hit-tested at the press itself.
-  EXPECT_EQ(f.lastHitTest, QPoint(280, 20));
+  EXPECT_EQ(f.lastHitTest, Point(280, 20));
 }
 
 TEST(Form, TheSecondPressOfADoubleClickIsMarkedDouble) {
   DragZoneForm f;
-  // The window system's order: press, release, double-click, release.
-  f.Click({280, 20});
-  test::SendMouse(f.window(), QEvent::MouseButtonDblClick, {280, 20}, Qt::LeftButton, Qt::LeftButton);
-  test::SendMouse(f.window(), QEvent::MouseButtonRelease, {280, 20}, Qt::LeftButton, Qt::NoButton);
+  drive::DoubleClick(f.form, 280, 20);
   ASSERT_EQ(f.presses.size(), 2u);
   EXPECT_EQ(f.presses[0].shift, (TShiftState{ssLeft}));
   EXPECT_EQ(f.presses[1].shift, (TShiftState{ssLeft, ssDouble}));
@@ -152,17 +157,16 @@ TEST(Form, LeavingTheFormOrEnteringAControlIsAMouseLeave) {
   DragZoneForm f;
   auto* list = new TDirectoryListBox(&f.form);
   list->SetBounds(32, 64, 177, 161);
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(f.window(), &leave);
+  f.Move({300, 150});
+  f.leaves = 0;
+  drive::Leave();
   EXPECT_EQ(f.leaves, 1);
-  QEnterEvent enter(QPointF(5, 5), QPointF(37, 69), QPointF(37, 69));
-  QApplication::sendEvent(test::WidgetOf(*list), &enter);
-  EXPECT_EQ(f.leaves, 2);
   // Entering the form itself hit-tests the point instead.
-  QEnterEvent enterForm(QPointF(300, 100), QPointF(300, 100), QPointF(300, 100));
-  QApplication::sendEvent(f.window(), &enterForm);
+  f.Move({300, 100});
+  EXPECT_EQ(f.leaves, 1);
+  EXPECT_EQ(f.lastHitTest, Point(300, 100));
+  drive::Enter(*list);
   EXPECT_EQ(f.leaves, 2);
-  EXPECT_EQ(f.lastHitTest, QPoint(300, 100));
 }
 
 TEST(Form, AFailingHandlerIsReportedAndTheFormGoesOn) {
@@ -171,19 +175,12 @@ TEST(Form, AFailingHandlerIsReportedAndTheFormGoesOn) {
   f.form.OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {
     throw std::runtime_error("unable to create directory: File exists");
   };
-  QString caption, text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  test::AnswerModal([&](QWidget* w) {
-    auto* box = static_cast<QMessageBox*>(w);
-    caption = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    QTest::keyClick(box, Qt::Key_Return);
-  });
+  testsupport::DialogAnswers answers;
   f.Click({280, 100});
-  EXPECT_EQ(caption, "Install");
-  EXPECT_EQ(text, "unable to create directory: File exists");
-  EXPECT_EQ(icon, QMessageBox::Critical);
+  ASSERT_TRUE(test::WaitFor([&] { return answers.Answered() == 1; }));
+  EXPECT_EQ(answers.Seen()[0].caption, "Install");
+  EXPECT_EQ(answers.Seen()[0].text, "unable to create directory: File exists");
+  EXPECT_EQ(answers.Seen()[0].icon, MB_ICONERROR);
 }
 
 namespace {
@@ -202,10 +199,8 @@ struct KeyForm {
       if (swallow) key = 0;
     };
     test::ShowForm(form);
-    QApplication::setActiveWindow(test::WidgetOf(form));
     list->SetFocus();
   }
-  QWidget* listWidget() { return test::WidgetOf(*list); }
 };
 
 }  // namespace
@@ -215,58 +210,76 @@ TEST(FormKeys, TheFormGetsKeysWhenNoControlHasFocus) {
   std::vector<std::pair<uint16_t, TShiftState>> keys;
   form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState shift) { keys.emplace_back(key, shift); };
   test::ShowForm(form);
-  QTest::keyClick(test::WidgetOf(form), Qt::Key_Escape);
-  QTest::keyClick(test::WidgetOf(form), Qt::Key_A, Qt::ShiftModifier);
+  drive::Key(VK_ESCAPE);
+  drive::Key('A', drive::kShift);
   const std::vector<std::pair<uint16_t, TShiftState>> expected = {
       {VK_ESCAPE, {}}, {VK_SHIFT, {ssShift}}, {'A', {ssShift}}};
   EXPECT_EQ(keys, expected);
 }
 
+TEST(FormKeys, KeysArriveAsVirtualKeyCodes) {
+  TForm form(nullptr);
+  std::vector<uint16_t> keys;
+  form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  test::ShowForm(form);
+  const uint16_t pressed[] = {VK_ESCAPE, VK_RETURN, 'A', 'Z', '0', VK_SPACE, VK_F1, VK_F12, VK_LEFT, VK_DOWN,
+                              VK_DELETE, VK_PRIOR, VK_BACK, VK_TAB};
+  for (uint16_t key : pressed) {
+    keys.clear();
+    drive::Key(key);
+    EXPECT_EQ(keys, (std::vector<uint16_t>{key})) << key;
+  }
+}
+
 TEST(FormKeys, WithPreviewTheFormSeesAFocusedControlsKeysOnce) {
   KeyForm f;
-  ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == f.listWidget(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return drive::Focused(*f.list); }));
   f.form.SetKeyPreview(true);
-  QTest::keyClick(f.listWidget(), Qt::Key_Escape);
+  drive::Key(VK_ESCAPE);
   EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_ESCAPE}));
 }
 
 TEST(FormKeys, APreviewedKeyIsNotSeenAgainWhenTheControlPassesItOn) {
   KeyForm f;
-  ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == f.listWidget(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return drive::Focused(*f.list); }));
   f.form.SetKeyPreview(true);
   // Hiding the control takes the focus from it while its key is still on the way.
   f.form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
     f.keys.push_back(key);
     f.list->SetVisible(false);
   };
-  QTest::keyClick(f.listWidget(), Qt::Key_Escape);
+  drive::Key(VK_ESCAPE);
   EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_ESCAPE}));
-  QTest::qWait(20);
-  EXPECT_NE(QApplication::focusWidget(), f.listWidget()) << "a hidden control keeps no focus";
-  QTest::keyClick(test::WidgetOf(f.form), Qt::Key_Escape);
+  drive::Wait(20);
+  EXPECT_FALSE(drive::Focused(*f.list)) << "a hidden control keeps no focus";
+  drive::Key(VK_ESCAPE);
   EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_ESCAPE, VK_ESCAPE})) << "the next key reaches the form itself";
 }
 
 TEST(FormKeys, WithoutPreviewAFocusedControlKeepsItsKeys) {
   KeyForm f;
-  ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == f.listWidget(); }));
-  QTest::keyClick(f.listWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(test::WaitFor([&] { return drive::Focused(*f.list); }));
+  drive::Key(VK_ESCAPE);
   EXPECT_TRUE(f.keys.empty());
 }
 
 TEST(FormKeys, APreviewThatClearsTheKeyKeepsItFromTheControl) {
   KeyForm f;
-  ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == f.listWidget(); }));
-  auto* tree = static_cast<QTreeWidget*>(f.listWidget());
+  ASSERT_TRUE(test::WaitFor([&] { return drive::Focused(*f.list); }));
   f.form.SetKeyPreview(true);
-  QTreeWidgetItem* before = tree->currentItem();
-  ASSERT_NE(before, nullptr);
+  auto current = [&] {
+    for (const drive::Row& row : drive::Rows(*f.list))
+      if (row.current) return row.text;
+    return std::string();
+  };
+  const std::string before = current();
+  ASSERT_FALSE(before.empty());
   f.swallow = true;
-  QTest::keyClick(tree, Qt::Key_Up);
-  EXPECT_EQ(tree->currentItem(), before);
+  drive::Key(VK_UP);
+  EXPECT_EQ(current(), before);
   f.swallow = false;
-  QTest::keyClick(tree, Qt::Key_Up);
-  EXPECT_NE(tree->currentItem(), before) << "the list moves up when the key reaches it";
+  drive::Key(VK_UP);
+  EXPECT_NE(current(), before) << "the list moves up when the key reaches it";
   EXPECT_EQ(f.keys, (std::vector<uint16_t>{VK_UP, VK_UP}));
 }
 
@@ -329,9 +342,9 @@ TEST(Application, TheMainFormCarriesTheTitleAndClosingItTerminates) {
   Application->SetTitle("Install");
   Application->CreateForm(form);
   ASSERT_EQ(Application->MainForm(), form);
-  EXPECT_EQ(test::WidgetOf(*form)->windowTitle(), "Install");
+  EXPECT_EQ(drive::Title(*form), "Install");
   Application->SetTitle("Install:42%");
-  EXPECT_EQ(test::WidgetOf(*form)->windowTitle(), "Install:42%");
+  EXPECT_EQ(drive::Title(*form), "Install:42%");
   Application->SetTitle("Install");
 
   test::ShowForm(*form);
@@ -344,7 +357,7 @@ TEST(Application, TheMainFormCarriesTheTitleAndClosingItTerminates) {
 TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
   int handled = 0;
   bool inside = false;
-  QTimer::singleShot(0, [&] {
+  drive::Later(0, [&] {
     ++handled;
     inside = Application->InProcessMessages();
   });
@@ -356,14 +369,10 @@ TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
 }
 
 TEST(Application, HandleExceptionOutsideAFailureShowsNothing) {
-  bool shown = false;
-  test::AnswerModal([&](QWidget* w) {
-    shown = true;
-    w->close();
-  }, 5);
+  testsupport::DialogAnswers answers;
   Application->HandleException(nullptr);
-  QTest::qWait(60);
-  EXPECT_FALSE(shown);
+  drive::Wait(60);
+  EXPECT_EQ(answers.Answered(), 0);
 }
 
 TEST(Application, ExeNameIsTheRunningProgram) {

@@ -1,24 +1,17 @@
 // Patterned 15-bit frames and what a window shows of them, for the presentation tests.
 #pragma once
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPaintEvent>
-#include <QRegion>
-#include <QScreen>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Support.h"
 #include "platform/toolkit/Bitmap.h"
 
 namespace test {
 
-// What the window shows right now, as the window system holds it.
-inline QImage Shown(TForm& form) {
-  QWidget* w = test::WidgetOf(form);
-  return QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
+using drive::Shown;
 
 inline uint32_t Widen5(uint32_t v) { return v << 3 | v >> 2; }
 inline uint32_t Rgb555(uint16_t p) {
@@ -49,30 +42,23 @@ inline void Fill(TBitmap& b, int width, int height, uint16_t value) {
 inline void SetPixel(TBitmap& b, int x, int y, uint16_t v) { std::memcpy(b.ScanLine(y) + 2 * x, &v, 2); }
 
 // Counts the pixels of the window area that differ from the bitmap placed at (left, top).
-inline int Mismatches(const QImage& shown, const TBitmap& b, int left, int top) {
+inline int Mismatches(const drive::Image& shown, const TBitmap& b, int left, int top) {
   int wrong = 0;
   for (int y = 0; y < b.Height(); ++y) {
     const auto* row = reinterpret_cast<const uint16_t*>(b.ScanLine(y));
-    for (int x = 0; x < b.Width(); ++x) wrong += shown.pixel(left + x, top + y) != Rgb555(row[x]);
+    for (int x = 0; x < b.Width(); ++x) wrong += shown.At(left + x, top + y) != Rgb555(row[x]);
   }
   return wrong;
 }
 
-// The paints the window receives and the area they cover.
-struct PaintLog : QObject {
-  int paints = 0;
-  QRegion painted;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      ++paints;
-      painted += static_cast<QPaintEvent*>(event)->region();
-    }
-    return false;
-  }
-  void Reset() {
-    paints = 0;
-    painted = QRegion();
-  }
-};
+// The pixels of the window that show the bitmap placed at (left, top), where everything else is still the
+// colour the window was overpainted with: what the last presentation sent, as a list of points.
+inline std::vector<std::pair<int, int>> Sent(const drive::Image& shown, uint32_t overpaint) {
+  std::vector<std::pair<int, int>> sent;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      if (shown.At(x, y) != (0xFF000000u | overpaint)) sent.emplace_back(x, y);
+  return sent;
+}
 
 }  // namespace test

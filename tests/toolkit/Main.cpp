@@ -1,12 +1,9 @@
-// Runs the toolkit's tests headless, inside one application object.
+// Runs the toolkit's tests inside one application object, on the display the suite was started with.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "platform/toolkit/Application.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);
   TApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -1,11 +1,9 @@
 // Presenting toolkit bitmaps on a form, and the pixel conversion behind it.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPaintEvent>
-#include <QScreen>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,11 +11,11 @@
 #include "Support.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/toolkit/Pixels.h"
-#include "platform/toolkit/Presenter.h"
+#include "platform/toolkit/FrameChanges.h"
 
 using test::Fill;
 using test::Mismatches;
-using test::PaintLog;
+using test::Sent;
 using test::Pattern;
 using test::Rgb555;
 using test::SetPixel;
@@ -29,8 +27,9 @@ TEST(Present, DrawShowsTheBitmapAtOnceUnscaledAndUnflipped) {
   TBitmap frame;
   Pattern(frame, 368, 289);
   form.Canvas()->Draw(0, 0, &frame);
-  const QImage shown = Shown(form);
-  ASSERT_EQ(shown.size(), QSize(368, 289));
+  const drive::Image shown = Shown(form);
+  ASSERT_EQ(shown.width, 368);
+  ASSERT_EQ(shown.height, 289);
   EXPECT_EQ(Mismatches(shown, frame, 0, 0), 0);
 
   // The next frame replaces it; a smaller bitmap changes only its own area.
@@ -39,10 +38,10 @@ TEST(Present, DrawShowsTheBitmapAtOnceUnscaledAndUnflipped) {
   TBitmap patch;
   Fill(patch, 20, 10, 0x001F);
   form.Canvas()->Draw(100, 200, &patch);
-  const QImage after = Shown(form);
+  const drive::Image after = Shown(form);
   EXPECT_EQ(Mismatches(after, patch, 100, 200), 0);
-  EXPECT_EQ(after.pixel(99, 200), Rgb555(reinterpret_cast<const uint16_t*>(frame.ScanLine(200))[99]));
-  EXPECT_EQ(after.pixel(120, 209), Rgb555(reinterpret_cast<const uint16_t*>(frame.ScanLine(209))[120]));
+  EXPECT_EQ(after.At(99, 200), Rgb555(reinterpret_cast<const uint16_t*>(frame.ScanLine(200))[99]));
+  EXPECT_EQ(after.At(120, 209), Rgb555(reinterpret_cast<const uint16_t*>(frame.ScanLine(209))[120]));
 }
 
 TEST(Present, ExposureAsksTheEraseHandlerAndUnhandledAreasTakeTheFormColour) {
@@ -50,7 +49,7 @@ TEST(Present, ExposureAsksTheEraseHandlerAndUnhandledAreasTakeTheFormColour) {
   form.SetColor(RGB(0, 128, 255));
   test::ShowForm(form, 50, 40);
   form.Repaint();
-  EXPECT_EQ(Shown(form).pixel(10, 10), 0xFF0080FFu);
+  EXPECT_EQ(Shown(form).At(10, 10), 0xFF0080FFu);
 
   TBitmap screen;
   Fill(screen, 50, 40, 0);  // black until the first frame
@@ -65,7 +64,7 @@ TEST(Present, ExposureAsksTheEraseHandlerAndUnhandledAreasTakeTheFormColour) {
   EXPECT_EQ(Mismatches(Shown(form), screen, 0, 0), 0);
 
   Pattern(screen, 50, 40);
-  test::WidgetOf(form)->update();  // as when an overlapping window moves away
+  drive::Uncover(form);
   ASSERT_TRUE(test::WaitFor([&] { return Mismatches(Shown(form), screen, 0, 0) == 0; }));
 }
 
@@ -78,14 +77,14 @@ TEST(Present, FramesNeverPaintOverTheFormsControls) {
   TBitmap red;
   Fill(red, 368, 289, 0x7C00);
   form.Canvas()->Draw(0, 0, &red);
-  QImage shown = Shown(form);
-  EXPECT_EQ(shown.pixel(10, 10), 0xFFFF0000u);
-  EXPECT_EQ(shown.pixel(31, 100), 0xFFFF0000u);
-  EXPECT_NE(shown.pixel(200, 220), 0xFFFF0000u) << "inside the folder list";
+  const drive::Image shown = Shown(form);
+  EXPECT_EQ(shown.At(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(shown.At(31, 100), 0xFFFF0000u);
+  EXPECT_NE(shown.At(200, 220), 0xFFFF0000u) << "inside the folder list";
 
   list->SetVisible(false);
   form.Canvas()->Draw(0, 0, &red);
-  EXPECT_EQ(Shown(form).pixel(200, 220), 0xFFFF0000u) << "a hidden control leaves the area to the frame";
+  EXPECT_EQ(Shown(form).At(200, 220), 0xFFFF0000u) << "a hidden control leaves the area to the frame";
 }
 
 TEST(Present, AHiddenFormOrAnEmptyBitmapDrawsNothing) {
@@ -97,7 +96,7 @@ TEST(Present, AHiddenFormOrAnEmptyBitmapDrawsNothing) {
   test::ShowForm(form, 10, 10);
   form.Canvas()->Draw(0, 0, &empty);
   form.Canvas()->Draw(0, 0, nullptr);
-  EXPECT_FALSE(test::WidgetOf(form)->isHidden());
+  EXPECT_TRUE(drive::Exposed(form));
 }
 
 namespace {
@@ -206,67 +205,82 @@ TEST(RowConversion, VectorRowsMatchThePortableRowsForEveryValueAndLength) {
   }
 }
 
-// A shown form with its paints logged, after a patterned frame has been drawn on it.
-struct LoggedFrame {
+// What drawing a frame sends shows on a window overpainted in a colour no 15-bit pixel has.
+constexpr uint32_t kOverpaint = 0x010203;
+using Points = std::vector<std::pair<int, int>>;
+
+// The points of a rectangle, row by row.
+Points Area(int left, int top, int width, int height) {
+  Points points;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) points.emplace_back(x, y);
+  return points;
+}
+
+// The smallest rectangle holding all of them.
+TRect Bounds(const std::vector<TRect>& rects) {
+  TRect all{1 << 30, 1 << 30, 0, 0};
+  for (const TRect& r : rects)
+    all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+           std::max(all.Bottom, r.Bottom)};
+  return all;
+}
+
+// A shown form after a patterned frame has been drawn on it.
+struct ShownFrame {
   TForm form{nullptr};
-  PaintLog log;
   TBitmap frame;
 
-  explicit LoggedFrame(uint16_t salt) {
+  explicit ShownFrame(uint16_t salt) {
     test::ShowForm(form);
-    test::WidgetOf(form)->installEventFilter(&log);
     Pattern(frame, 368, 289, salt);
     form.Canvas()->Draw(0, 0, &frame);
   }
+  // Draws the frame on the overpainted window and returns what it sent.
+  Points Send() {
+    drive::Overpaint(form, kOverpaint);
+    form.Canvas()->Draw(0, 0, &frame);
+    return Sent(Shown(form), kOverpaint);
+  }
 };
 
-TEST(FramePresent, AnUnchangedFrameIsNotPaintedAndAChangeRepaintsOnlyItsPart) {
-  LoggedFrame shown(1);
-  TForm& form = shown.form;
-  PaintLog& log = shown.log;
-  TBitmap& frame = shown.frame;
-  ASSERT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
+TEST(FramePresent, AnUnchangedFrameIsNotSentAndAChangeSendsOnlyItsPart) {
+  ShownFrame shown(1);
+  ASSERT_EQ(Mismatches(Shown(shown.form), shown.frame, 0, 0), 0);
+  EXPECT_TRUE(shown.Send().empty()) << "the same frame again";
 
-  log.Reset();
-  form.Canvas()->Draw(0, 0, &frame);
-  EXPECT_EQ(log.paints, 0) << "the same frame again";
-
-  SetPixel(frame, 100, 50, 0x7FFF);
-  SetPixel(frame, 103, 52, 0x001F);
-  form.Canvas()->Draw(0, 0, &frame);
-  EXPECT_EQ(log.paints, 1);
-  EXPECT_EQ(log.painted.boundingRect(), QRect(100, 50, 4, 3));
-  EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
+  SetPixel(shown.frame, 100, 50, 0x7FFF);
+  SetPixel(shown.frame, 103, 52, 0x001F);
+  EXPECT_EQ(shown.Send(), Area(100, 50, 4, 3));
 
   // A whole new frame, then back to an earlier one: each shows in full.
+  TForm& form = shown.form;
   TBitmap other;
   Pattern(other, 368, 289, 2);
   form.Canvas()->Draw(0, 0, &other);
   EXPECT_EQ(Mismatches(Shown(form), other, 0, 0), 0);
-  form.Canvas()->Draw(0, 0, &frame);
-  EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
+  form.Canvas()->Draw(0, 0, &shown.frame);
+  EXPECT_EQ(Mismatches(Shown(form), shown.frame, 0, 0), 0);
 }
 
 // Changes in neighbouring rows go out together when they lie close, apart when a
 // band over both would mostly repaint pixels that did not change.
-TEST(FramePresent, ScatteredChangesRepaintApartAndCloseOnesTogether) {
+TEST(FramePresent, ScatteredChangesAreSentApartAndCloseOnesTogether) {
   struct Case {
     const char* what;
-    std::vector<QPoint> changes;
-    QRegion expected;
+    Points changes;
+    Points expected;
   };
   const Case cases[] = {
-      {"far apart in neighbouring rows", {{10, 60}, {300, 61}}, QRegion(10, 60, 1, 1) + QRegion(300, 61, 1, 1)},
-      {"close in neighbouring rows", {{100, 70}, {102, 71}, {101, 72}}, QRegion(100, 70, 3, 3)},
-      {"a column", {{200, 80}, {200, 81}, {200, 82}, {200, 83}}, QRegion(200, 80, 1, 4)},
+      {"far apart in neighbouring rows", {{10, 60}, {300, 61}}, {{10, 60}, {300, 61}}},
+      {"close in neighbouring rows", {{100, 70}, {102, 71}, {101, 72}}, Area(100, 70, 3, 3)},
+      {"a column", {{200, 80}, {200, 81}, {200, 82}, {200, 83}}, Area(200, 80, 1, 4)},
   };
-  LoggedFrame shown(4);
+  ShownFrame shown(4);
   for (const Case& c : cases) {
-    shown.log.Reset();
-    for (const QPoint& p : c.changes) SetPixel(shown.frame, p.x(), p.y(), 0x7FFF);
-    shown.form.Canvas()->Draw(0, 0, &shown.frame);
-    EXPECT_EQ(shown.log.painted, c.expected) << c.what;
-    EXPECT_EQ(Mismatches(Shown(shown.form), shown.frame, 0, 0), 0) << c.what;
+    shown.Send();  // the window as the frame left it, overpainted
+    for (const auto& [x, y] : c.changes) SetPixel(shown.frame, x, y, 0x7FFF);
+    EXPECT_EQ(shown.Send(), c.expected) << c.what;
   }
 }
 
@@ -280,7 +294,7 @@ TEST(FramePresent, AfterAnyOtherPaintTheSameFrameShowsAgainInFull) {
   Pattern(frame, 368, 289, 3);
   form.Canvas()->Draw(0, 0, &frame);
   form.Repaint();  // no erase handler: the form's colour
-  ASSERT_EQ(Shown(form).pixel(5, 5), 0xFF00FF00u);
+  ASSERT_EQ(Shown(form).At(5, 5), 0xFF00FF00u);
   form.Canvas()->Draw(0, 0, &frame);
   EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
 }
@@ -305,20 +319,20 @@ TEST(FramePresent, AChangeHintCountsOnlyFromTheStateLastShown) {
   std::vector<uint64_t> marks(289 * kWords, 0);
   marks[20] = uint64_t{1} << (40 >> kShift);
   for (const Case& c : cases) {
-    LoggedFrame shown(11);
+    ShownFrame shown(11);
     TBitmap& frame = shown.frame;
     frame.SetChangeHint({nullptr, kShift, kWords, 368, 289, 4, 5});
     shown.form.Canvas()->Draw(0, 0, &frame);  // state 5 taken, whole
-    const uint16_t before = reinterpret_cast<const uint16_t*>(frame.ScanLine(100))[200];
     SetPixel(frame, 40, 20, 0x7FFF);
     SetPixel(frame, 200, 100, 0x7FFF);
     frame.SetChangeHint({marks.data(), kShift, kWords, c.width, 289, c.from, c.from + 1});
-    shown.log.Reset();
+    // Painted over, the window shows what this draw sends, and the pixel under a used hint's blind spot
+    // goes unsent.
+    drive::Overpaint(shown.form, kOverpaint);
     shown.form.Canvas()->Draw(0, 0, &frame);
-    EXPECT_TRUE(shown.log.painted.contains(QPoint(40, 20))) << c.what;
-    EXPECT_EQ(!shown.log.painted.contains(QPoint(200, 100)), c.hintUsed) << c.what;
-    const QImage image = Shown(shown.form);
-    EXPECT_EQ(image.pixel(200, 100), Rgb555(c.hintUsed ? before : 0x7FFF)) << c.what;
+    const drive::Image image = Shown(shown.form);
+    EXPECT_EQ(image.At(40, 20), Rgb555(0x7FFF)) << c.what;
+    EXPECT_EQ(image.At(200, 100) == (0xFF000000u | kOverpaint), c.hintUsed) << c.what;
   }
 }
 
@@ -328,7 +342,7 @@ TEST(FramePresent, AChangeHintCountsOnlyFromTheStateLastShown) {
 TEST(FramePresent, AHintedComparisonFindsWhatAWholeOneFinds) {
   struct Case {
     const char* what;
-    std::vector<QPoint> changes;
+    Points changes;
   };
   const Case cases[] = {
       {"first pixel of a row", {{0, 3}}},
@@ -343,27 +357,29 @@ TEST(FramePresent, AHintedComparisonFindsWhatAWholeOneFinds) {
   constexpr int kWidth = 364, kHeight = 16, kShift = 5, kWords = 1;  // 12 blocks, the last 12 pixels
   for (bool everyBlock : {true, false}) {
     for (const Case& c : cases) {
-      std::vector<QPoint> changes = c.changes;
+      Points changes = c.changes;
       if (changes.empty())
         for (int x = 0; x < kWidth; ++x) changes.push_back({x, 11});
       std::vector<uint64_t> marks(kHeight * kWords, 0);
-      for (const QPoint& p : changes) marks[p.y()] |= everyBlock ? 0xFFF : uint64_t{1} << (p.x() >> kShift);
+      for (const auto& [x, y] : changes) marks[y] |= everyBlock ? 0xFFF : uint64_t{1} << (x >> kShift);
       const std::string what = std::string(c.what) + (everyBlock ? ", every block marked" : ", its blocks marked");
 
       TBitmap frame;
       Pattern(frame, kWidth, kHeight, 9);
-      toolkit::Presenter hinted, whole;
+      toolkit::FrameMemory hinted, whole;
       frame.SetChangeHint({nullptr, kShift, kWords, kWidth, kHeight, 1, 2});
       hinted.Changes(frame, 0, 0);
       whole.Changes(frame, 0, 0);
-      for (const QPoint& p : changes) SetPixel(frame, p.x(), p.y(), 0x7FFF);
+      for (const auto& [x, y] : changes) SetPixel(frame, x, y, 0x7FFF);
       frame.SetChangeHint({marks.data(), kShift, kWords, kWidth, kHeight, 2, 3});
-      const QRegion found = hinted.Changes(frame, 0, 0);
+      const std::vector<TRect> found = hinted.Changes(frame, 0, 0);
       frame.SetChangeHint({});
       EXPECT_EQ(found, whole.Changes(frame, 0, 0)) << what;
-      QRegion expected;
-      for (const QPoint& p : changes) expected += QRect(p, QSize(1, 1));
-      EXPECT_EQ(found.boundingRect(), expected.boundingRect()) << what;
+      TRect expected{kWidth, kHeight, 0, 0};
+      for (const auto& [x, y] : changes)
+        expected = {std::min(expected.Left, x), std::min(expected.Top, y), std::max(expected.Right, x + 1),
+                    std::max(expected.Bottom, y + 1)};
+      EXPECT_EQ(Bounds(found), expected) << what;
     }
   }
 }

@@ -1,8 +1,8 @@
 // Window shapes from masks: the rectangles that stay, and the shaped form.
 #include <gtest/gtest.h>
 
-#include <QRegion>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Support.h"
@@ -123,22 +123,27 @@ TEST(ShapedForm, ApplyingTheMaskSizesAndCutsTheWindow) {
   auto* shape = new TOrganicShapeFormLight(&form);
   DrawOutline(shape->Mask(), TPixelFormat::pf15bit, 0x7FFF, 0);
   shape->SetInvisibleColor(clWhite);
-  QWidget* window = test::WidgetOf(form);
-  EXPECT_TRUE(window->mask().isEmpty()) << "nothing cut before ApplyMaskToForm";
+  EXPECT_TRUE(drive::WindowShape(form).empty()) << "nothing cut before ApplyMaskToForm";
 
   shape->SetApplyMaskToForm(true);
   EXPECT_TRUE(shape->ApplyMaskToForm());
   EXPECT_EQ(form.ClientWidth(), W);
   EXPECT_EQ(form.ClientHeight(), H);
-  const QRegion region = window->mask();
+  const std::vector<TRect> region = drive::WindowShape(form);
   long area = 0;
-  for (const QRect& r : region) area += long(r.width()) * r.height();
+  for (const TRect& r : region) area += long(r.Right - r.Left) * (r.Bottom - r.Top);
   EXPECT_EQ(area, W * H - 726);
-  for (QPoint p : {QPoint(0, 0), QPoint(9, 0), QPoint(367, 0), QPoint(367, 30), QPoint(0, 288), QPoint(367, 288)})
-    EXPECT_FALSE(region.contains(p)) << p.x() << "," << p.y();
-  for (QPoint p : {QPoint(10, 0), QPoint(356, 0), QPoint(183, 144), QPoint(11, 275), QPoint(21, 288), QPoint(367, 40)})
-    EXPECT_TRUE(region.contains(p)) << p.x() << "," << p.y();
+  auto contains = [&](int x, int y) {
+    for (const TRect& r : region)
+      if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+    return false;
+  };
+  for (auto [x, y] : {std::pair(0, 0), {9, 0}, {367, 0}, {367, 30}, {0, 288}, {367, 288}})
+    EXPECT_FALSE(contains(x, y)) << x << "," << y;
+  for (auto [x, y] : {std::pair(10, 0), {356, 0}, {183, 144}, {11, 275}, {21, 288}, {367, 40}})
+    EXPECT_TRUE(contains(x, y)) << x << "," << y;
 
   shape->SetApplyMaskToForm(false);
-  EXPECT_TRUE(window->mask().isEmpty());
+  const std::vector<TRect> whole = drive::WindowShape(form);
+  EXPECT_TRUE((whole.empty() || whole == std::vector<TRect>{{0, 0, W, H}})) << "the whole window again";
 }

@@ -1,4 +1,4 @@
-// Resources, temporary files, shared libraries, the clock and key codes.
+// Resources, temporary files, shared libraries and the clock.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "platform/toolkit/Clock.h"
-#include "platform/toolkit/Input.h"
 #include "platform/toolkit/Library.h"
 #include "platform/toolkit/Paths.h"
 #include "platform/toolkit/Resources.h"
@@ -179,14 +178,4 @@ TEST(Paths, SplitAtTheLastSeparator) {
   EXPECT_EQ(ExtractFileName("plain"), "plain");
   EXPECT_EQ(ExtractFilePath("/"), "/");
   EXPECT_EQ(ExtractFileName("/dir/"), "");
-}
-
-TEST(Keys, WindowSystemKeysMapToVirtualKeyCodes) {
-  const std::pair<int, std::uint16_t> cases[] = {
-      {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_A, 'A'},
-      {Qt::Key_Z, 'Z'},          {Qt::Key_0, '0'},          {Qt::Key_Space, VK_SPACE},   {Qt::Key_F1, VK_F1},
-      {Qt::Key_F12, VK_F12},      {Qt::Key_Left, VK_LEFT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Delete, VK_DELETE},
-      {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_Shift, VK_SHIFT},  {Qt::Key_Alt, VK_MENU},      {Qt::Key_Backspace, VK_BACK},
-      {Qt::Key_Eacute, 0},        {Qt::Key_VolumeUp, 0}};
-  for (const auto& [qt, vk] : cases) EXPECT_EQ(toolkit::VirtualKeyOf(qt), vk) << qt;
 }

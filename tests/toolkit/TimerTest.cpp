@@ -2,11 +2,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
-#include <QAbstractEventDispatcher>
-#include <QEventLoop>
-#include <QGuiApplication>
-
 #include <chrono>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -77,14 +74,14 @@ TEST(DXTimer, TicksOnlyFromTheEventLoopAndNeverCloserThanTheInterval) {
 
 TEST(DXTimer, NoTickWhileDisabledAndEnablingRestartsTheCount) {
   FrameTimer t;
-  QTest::qWait(80);
+  drive::Wait(80);
   EXPECT_TRUE(t.ticks.empty());
 
   t.timer.SetEnabled(true);
   ASSERT_TRUE(test::WaitFor([&] { return !t.ticks.empty(); }));
   t.timer.SetEnabled(false);
   const size_t seen = t.ticks.size();
-  QTest::qWait(200);
+  drive::Wait(200);
   EXPECT_EQ(t.ticks.size(), seen);
 
   // However long it was off, the first tick after enabling waits a full interval.
@@ -104,7 +101,7 @@ TEST(DXTimer, DisablingInsideATickStopsAtOnce) {
   };
   t.timer.SetEnabled(true);
   ASSERT_TRUE(test::WaitFor([&] { return !t.ticks.empty(); }));
-  QTest::qWait(80);
+  drive::Wait(80);
   EXPECT_EQ(t.ticks.size(), 1u);
 }
 
@@ -134,9 +131,9 @@ TEST(DXTimer, NoTickNestsInsideATickThatProcessesMessagesOrShowsADialog) {
     if (t.ticks.size() == 1) {
       const auto until = steady_clock::now() + 60ms;
       while (steady_clock::now() < until) Application->ProcessMessages();
-      QTest::qWait(40);  // a nested event loop of its own
+      drive::Wait(40);  // a nested event loop of its own
       const size_t before = t.ticks.size();
-      test::AnswerModal([](QWidget* box) { QTimer::singleShot(60, box, [box] { QTest::keyClick(box, Qt::Key_Escape); }); });
+      drive::Later(60, [] { drive::Answer(IDOK); });
       MessageBox(nullptr, "tick", "tick", MB_OK);
       ticksDuringDialog = static_cast<int>(t.ticks.size() - before);
     }
@@ -172,24 +169,24 @@ TEST(DXTimer, AHandlerMayFreeItsTimer) {
     delete timer;
   };
   ASSERT_TRUE(test::WaitFor([&] { return ticks > 0; }));
-  QTest::qWait(40);
+  drive::Wait(40);
   EXPECT_EQ(ticks, 1);
 }
 
 TEST(DXTimer, AFailingTickIsReportedWithNoTickUnderItsMessage) {
   FrameTimer t;
-  QString caption, text;
+  std::string caption, text;
   size_t ticksWhileShown = 0;
   t.timer.OnTimer = [&](TObject*, int lag) {
     t.ticks.push_back({steady_clock::now(), lag});
     if (t.ticks.size() == 1) {
-      test::AnswerModal([&](QWidget* box) {
-        caption = box->windowTitle();
-        text = static_cast<QMessageBox*>(box)->text();
-        QTimer::singleShot(50, box, [&, box] {
-          ticksWhileShown = t.ticks.size() - 1;
-          QTest::keyClick(box, Qt::Key_Return);
-        });
+      drive::Later(50, [&] {
+        const auto box = drive::ShownDialog();
+        ASSERT_TRUE(box.has_value());
+        caption = box->caption;
+        text = box->text;
+        ticksWhileShown = t.ticks.size() - 1;
+        drive::Key(VK_RETURN);
       });
       throw std::runtime_error("frame failed");
     }
@@ -208,7 +205,7 @@ TEST(DXTimer, WaitsInTheEventLoopInsteadOfSpinning) {
   t.timer.SetEnabled(true);
   const auto wallStart = steady_clock::now();
   const auto cpuStart = ThreadCpuTime();
-  QTest::qWait(400);
+  drive::Wait(400);
   const auto cpu = ThreadCpuTime() - cpuStart;
   const auto wall = steady_clock::now() - wallStart;
   t.timer.SetEnabled(false);
@@ -219,28 +216,19 @@ TEST(DXTimer, WaitsInTheEventLoopInsteadOfSpinning) {
 }
 
 TEST(DXTimer, HeldWhileNoWindowIsActiveWithoutWakingAndResumesOnActivation) {
-  // The offscreen platform never makes the application inactive again once a window was active; CTest runs each
-  // test in a process of its own, where this one starts inactive.
-  if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-    GTEST_SKIP() << "an earlier test in this process activated the application";
+  // No window of the program is on screen between tests.
+  drive::Wait(50);
   FrameTimer t;
   t.timer.SetActiveOnly(true);
-  int wakeups = 0;
-  const auto counting = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                                         [&wakeups] { ++wakeups; });
   t.timer.SetEnabled(true);
-  QEventLoop loop;
-  QTimer::singleShot(300, &loop, &QEventLoop::quit);
-  loop.exec();
-  QObject::disconnect(counting);
+  // Each blocking turn of the event loop is one wake-up.
+  const int wakeups = drive::Wakeups(300);
   EXPECT_TRUE(t.ticks.empty());
   // Re-arming at every millisecond would wake the loop some 300 times here.
   EXPECT_LT(wakeups, 30);
 
-  QWidget window;
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TForm window(nullptr);
+  test::ShowForm(window, 50, 50);
   EXPECT_TRUE(test::WaitFor([&] { return !t.ticks.empty(); }));
   t.timer.SetEnabled(false);
 }

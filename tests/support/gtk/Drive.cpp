@@ -275,8 +275,17 @@ void Enter(TControl& control) {
   PointerTo(ox + x, oy + y);
 }
 
+// A window manager gives the keyboard to a dialog that comes up; the suites run without one.
+void KeyboardToDialog() {
+  GtkDialog* dialog = ModalDialog();
+  if (!dialog || gtk_window_is_active(GTK_WINDOW(dialog))) return;
+  XSetInputFocus(X(), GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))), RevertToParent, CurrentTime);
+  WaitFor([dialog] { return gtk_window_is_active(GTK_WINDOW(dialog)) != FALSE; }, 1000);
+}
+
 void Key(uint16_t key, unsigned modifiers) {
   Settle();
+  KeyboardToDialog();
   Modifiers(modifiers, true);
   KeyCodeEvent(SymbolOf(key), true);
   KeyCodeEvent(SymbolOf(key), false);
@@ -285,6 +294,7 @@ void Key(uint16_t key, unsigned modifiers) {
 }
 
 void Type(const std::string& text) {
+  KeyboardToDialog();
   for (const char c : text) {
     const char name[2] = {c, 0};
     KeySym sym = c == ' ' ? XK_space : c == '_' ? XK_underscore : c == '-' ? XK_minus : c == '.' ? XK_period

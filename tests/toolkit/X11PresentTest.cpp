@@ -1,11 +1,9 @@
-// Frames on an X11 display go straight to the window, past the toolkit's backing store: each must
+// Frames on an X11 display go straight to the window, past the toolkit's own painting: each must
 // still be what the window shows, after an exposure too, and never over the form's controls.
 #include <gtest/gtest.h>
 
-#include <QWidget>
-
-#include "../Frames.h"
-#include "../Support.h"
+#include "Frames.h"
+#include "Support.h"
 #include "platform/toolkit/DirectoryListBox.h"
 
 using namespace test;
@@ -13,8 +11,11 @@ using namespace test;
 TEST(X11Present, FramesReachTheWindowWithoutARepaint) {
   TForm form(nullptr);
   ShowForm(form);
-  PaintLog log;
-  WidgetOf(form)->installEventFilter(&log);
+  int paints = 0;
+  form.OnEraseBackground = [&](TObject*) { ++paints; };
+  form.OnPaint = [&](TObject*) { ++paints; };
+  drive::Wait(20);
+  paints = 0;
   TBitmap frame;
   Pattern(frame, 368, 289, 7);
   form.Canvas()->Draw(0, 0, &frame);
@@ -28,7 +29,7 @@ TEST(X11Present, FramesReachTheWindowWithoutARepaint) {
   Pattern(frame, 368, 289, 8);
   form.Canvas()->Draw(0, 0, &frame);
   EXPECT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
-  EXPECT_EQ(log.paints, 0) << "frames went through the toolkit's repaint";
+  EXPECT_EQ(paints, 0) << "frames went through the toolkit's repaint";
 }
 
 // Frames sent straight to the display never reach the toolkit's backing store, from which the toolkit
@@ -49,12 +50,8 @@ TEST(X11Present, AnUncoveredWindowAsksForItsFrameAgain) {
   ASSERT_EQ(Mismatches(Shown(form), frame, 0, 0), 0);
 
   erases = 0;
-  QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  cover.setStyleSheet("background: red");
-  cover.setGeometry(WidgetOf(form)->geometry());
-  cover.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
-  cover.hide();
+  drive::Overpaint(form, 0xFF0000);  // what a window over it left
+  drive::Uncover(form);  // and it went away
   EXPECT_TRUE(WaitFor([&] { return Mismatches(Shown(form), frame, 0, 0) == 0; }))
       << Mismatches(Shown(form), frame, 0, 0) << " pixels wrong after the cover went";
   EXPECT_GE(erases, 1);
@@ -75,11 +72,11 @@ TEST(X11Present, FramesNeverPaintOverTheFormsControls) {
   form.Canvas()->Draw(0, 0, &red);
   Fill(red, 368, 289, 0x7C01);
   form.Canvas()->Draw(0, 0, &red);
-  const QImage shown = Shown(form);
-  EXPECT_EQ(shown.pixel(31, 100), Rgb555(0x7C01));
-  EXPECT_EQ(shown.pixel(209, 100), Rgb555(0x7C01));
+  const drive::Image shown = Shown(form);
+  EXPECT_EQ(shown.At(31, 100), Rgb555(0x7C01));
+  EXPECT_EQ(shown.At(209, 100), Rgb555(0x7C01));
   int inside = 0;
   for (int y = 64; y < 64 + 161; ++y)
-    for (int x = 32; x < 32 + 177; ++x) inside += shown.pixel(x, y) == Rgb555(0x7C01);
+    for (int x = 32; x < 32 + 177; ++x) inside += shown.At(x, y) == Rgb555(0x7C01);
   EXPECT_EQ(inside, 0) << "frame pixels inside the folder list";
 }
