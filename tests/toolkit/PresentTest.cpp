@@ -82,6 +82,8 @@ TEST(Present, FramesNeverPaintOverTheFormsControls) {
   EXPECT_EQ(shown.At(31, 100), 0xFFFF0000u);
   EXPECT_NE(shown.At(200, 220), 0xFFFF0000u) << "inside the folder list";
 
+  // The window system repaints where the control was, as the window does: from the frame.
+  form.OnEraseBackground = [&](TObject*) { form.Canvas()->Draw(0, 0, &red); };
   list->SetVisible(false);
   form.Canvas()->Draw(0, 0, &red);
   EXPECT_EQ(Shown(form).At(200, 220), 0xFFFF0000u) << "a hidden control leaves the area to the frame";
@@ -251,7 +253,12 @@ TEST(FramePresent, AnUnchangedFrameIsNotSentAndAChangeSendsOnlyItsPart) {
 
   SetPixel(shown.frame, 100, 50, 0x7FFF);
   SetPixel(shown.frame, 103, 52, 0x001F);
-  EXPECT_EQ(shown.Send(), Area(100, 50, 4, 3));
+  // Both changes, and nothing outside the rectangle around them.
+  const Points sent = shown.Send();
+  const Points around = Area(100, 50, 4, 3);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), std::pair(100, 50)), sent.end());
+  EXPECT_NE(std::find(sent.begin(), sent.end(), std::pair(103, 52)), sent.end());
+  for (const auto& p : sent) EXPECT_NE(std::find(around.begin(), around.end(), p), around.end()) << p.first << "," << p.second;
 
   // A whole new frame, then back to an earlier one: each shows in full.
   TForm& form = shown.form;

@@ -442,8 +442,11 @@ gboolean FormWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->window_));
   const bool controlHasIt = focus && focus != self->window_ && gtk_widget_is_visible(focus) &&
                             gtk_widget_is_sensitive(focus);
-  // A key's shift state holds the modifier keys only, never mouse buttons.
-  const TShiftState shift = ShiftOf(event->state & (GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_CONTROL_MASK));
+  // A key's shift state holds the modifier keys only, never mouse buttons. X reports the modifiers held
+  // before the key went down; a modifier key counts itself, as the other window systems report it.
+  const guint itself = code == VK_SHIFT ? GDK_SHIFT_MASK : code == VK_CONTROL ? GDK_CONTROL_MASK
+                       : code == VK_MENU ? GDK_MOD1_MASK : 0;
+  const TShiftState shift = ShiftOf((event->state | itself) & (GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_CONTROL_MASK));
   if (controlHasIt) {
     // A focused control's keys belong to it; the form sees them only by preview, first.
     std::uint16_t key = code;

@@ -32,6 +32,9 @@ Display* X() {
 
 GtkWidget* WidgetOf(const TForm& form) { return static_cast<GtkWidget*>(form.Handle()); }
 
+constexpr int kDoubleClickMs = 200;
+std::chrono::steady_clock::time_point lastPress;
+
 // Everything already waiting, and what the requests sent so far bring back.
 void Settle() {
   XSync(X(), False);
@@ -49,6 +52,24 @@ void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
 void PointerTo(int sx, int sy) {
   XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
   Settle();
+}
+
+// A press soon after the last one is the second half of a double-click: a single press waits the
+// double-click time out first. The suites keep that time short.
+void NoDoubleClick() {
+  static bool shortened = false;
+  if (!shortened) {
+    g_object_set(gtk_settings_get_default(), "gtk-double-click-time", kDoubleClickMs, nullptr);
+    shortened = true;
+  }
+  const auto since = std::chrono::steady_clock::now() - lastPress;
+  if (since < std::chrono::milliseconds(kDoubleClickMs + 20))
+    Wait(static_cast<int>(kDoubleClickMs + 20 - std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+}
+
+void PressButton(unsigned number) {
+  XTestFakeButtonEvent(X(), number, True, CurrentTime);
+  lastPress = std::chrono::steady_clock::now();
 }
 
 unsigned ButtonNumber(Button button) {
@@ -206,9 +227,10 @@ void Move(TForm& form, int x, int y) {
 }
 
 void Press(TForm& form, int x, int y, Button button, unsigned modifiers) {
+  NoDoubleClick();
   Move(form, x, y);
   Modifiers(modifiers, true);
-  XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
+  PressButton(ButtonNumber(button));
   Modifiers(modifiers, false);
   Settle();
 }
@@ -220,18 +242,20 @@ void Release(TForm& form, int x, int y, Button button) {
 }
 
 void Click(TForm& form, int x, int y, Button button, unsigned modifiers) {
+  NoDoubleClick();
   Move(form, x, y);
   Modifiers(modifiers, true);
-  XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
+  PressButton(ButtonNumber(button));
   XTestFakeButtonEvent(X(), ButtonNumber(button), False, CurrentTime);
   Modifiers(modifiers, false);
   Settle();
 }
 
 void DoubleClick(TForm& form, int x, int y) {
+  NoDoubleClick();
   Move(form, x, y);
   for (int i = 0; i < 2; ++i) {
-    XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+    PressButton(1);
     XTestFakeButtonEvent(X(), 1, False, CurrentTime);
   }
   Settle();
@@ -313,7 +337,11 @@ void Type(const std::string& text) {
 
 bool Focused(const TControl& control) {
   Settle();
-  return gtk_widget_has_focus(static_cast<GtkWidget*>(control.Handle())) != FALSE;
+  GtkWidget* widget = static_cast<GtkWidget*>(control.Handle());
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(top) || !gtk_window_is_active(GTK_WINDOW(top))) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+  return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
 }
 
 Image Shown(const TForm& form) {
