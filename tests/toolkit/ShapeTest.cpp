@@ -123,13 +123,15 @@ TEST(ShapedForm, ApplyingTheMaskSizesAndCutsTheWindow) {
   auto* shape = new TOrganicShapeFormLight(&form);
   DrawOutline(shape->Mask(), TPixelFormat::pf15bit, 0x7FFF, 0);
   shape->SetInvisibleColor(clWhite);
+  drive::ShowForm(form, 100, 50);
   EXPECT_TRUE(drive::WindowShape(form).empty()) << "nothing cut before ApplyMaskToForm";
 
   shape->SetApplyMaskToForm(true);
   EXPECT_TRUE(shape->ApplyMaskToForm());
   EXPECT_EQ(form.ClientWidth(), W);
   EXPECT_EQ(form.ClientHeight(), H);
-  const std::vector<TRect> region = drive::WindowShape(form);
+  std::vector<TRect> region;
+  EXPECT_TRUE(drive::WaitFor([&] { return !(region = drive::WindowShape(form)).empty(); }, 1000));
   long area = 0;
   for (const TRect& r : region) area += long(r.Right - r.Left) * (r.Bottom - r.Top);
   EXPECT_EQ(area, W * H - 726);
@@ -144,6 +146,8 @@ TEST(ShapedForm, ApplyingTheMaskSizesAndCutsTheWindow) {
     EXPECT_TRUE(contains(x, y)) << x << "," << y;
 
   shape->SetApplyMaskToForm(false);
-  const std::vector<TRect> whole = drive::WindowShape(form);
-  EXPECT_TRUE((whole.empty() || whole == std::vector<TRect>{{0, 0, W, H}})) << "the whole window again";
+  EXPECT_TRUE(drive::WaitFor([&] {
+    const std::vector<TRect> whole = drive::WindowShape(form);
+    return whole.empty() || whole == std::vector<TRect>{{0, 0, W, H}};
+  }, 1000)) << "the whole window again";
 }

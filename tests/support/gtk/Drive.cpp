@@ -52,6 +52,8 @@ void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
 void PointerTo(int sx, int sy) {
   XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
   Settle();
+  // GDK hands pointer motion on at a window's next frame, whose clock runs at the display's rate.
+  Wait(40);
 }
 
 // A press soon after the last one is the second half of a double-click: a single press waits the
