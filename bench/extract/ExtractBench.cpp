@@ -181,13 +181,12 @@ class Owner : public TComponent {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const fs::path base = fs::path(argc > 1 ? argv[1] : fs::temp_directory_path().string()) / "extract-bench";
   const uint64_t budget = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 150) << 20;
   std::vector<std::pair<std::string, std::string>> libraries = {{"", UNACE_MODULE}};
   if (argc > 3) libraries.push_back({" [other library]", fs::absolute(argv[3]).string()});
-  int qtArgc = 1;
-  TApplication application(qtArgc, argv);
+  int appArgc = 1;
+  TApplication application(appArgc, argv);
 
   std::vector<File> files;
   Gather(

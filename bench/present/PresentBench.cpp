@@ -135,8 +135,7 @@ BENCHMARK(BM_PresentChangedFrame)->UseManualTime();
 BENCHMARK(BM_PresentSameFrame)->UseManualTime();
 
 int main(int argc, char** argv) {
-  // The Qt backend runs on its offscreen platform unless another is chosen; the GTK one needs a display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The window needs a display: tests/win32window/with-xvfb.sh gives it a private one.
   benchmark::Initialize(&argc, argv);
   TApplication application(argc, argv);
   benchmark::RunSpecifiedBenchmarks();

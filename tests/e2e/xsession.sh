@@ -127,7 +127,7 @@ start_installer() {
     # Inside another root file system (rootfs.sh), where the work folder appears at its own path.
     loader=(E2E_WORK="$work" sh "$e2e_dir/in-root.sh" "$E2E_ROOT")
   fi
-  env "${temp[@]}" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
+  env "${temp[@]}" XDG_RUNTIME_DIR="$work/runtime" \
     NO_AT_BRIDGE=1 LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" \
     "${loader[@]}" "$@" >"$work/installer.log" 2>&1 &
   installer_pid=$!

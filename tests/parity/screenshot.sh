@@ -33,7 +33,7 @@ mkdir -p tmp runtime
 chmod 700 runtime
 # The pointer stays off the window: the frame must not depend on where it is.
 xdotool mousemove 0 0
-TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy NO_AT_BRIDGE=1 \
+TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 \
   "${runner[@]}" "$probe" >probe.log 2>&1 &
 pid=$!
 

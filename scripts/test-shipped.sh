@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The Linux installer as it ships (Release, libopenmpt and the C++ runtime inside, in build/shipped): what it
+# needs from the machine it runs on (readelf), and a run in a minimal root file system that holds nothing but
+# the GTK 3 runtime and one font package, made once into /var/cache/quorl-installer-rootfs (root needed).
+# The first build of the folder compiles libopenmpt from Debian's source package (minutes).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+build=build/shipped
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINSTALLER_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target installer acepack e2e_x11_probe
+(cd "$build" && ctest --output-on-failure --timeout 1200 -R '^e2e\.(needed_libraries|rootfs)$')
