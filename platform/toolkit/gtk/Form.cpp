@@ -1,35 +1,35 @@
 // TForm on GTK: a top-level GtkWindow with a fixed layout for the controls.
 #include "platform/toolkit/Form.h"
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/FormBackend.h"
 #include "platform/toolkit/gtk/FormWindow.h"
 
-void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
-  if (Graphic) form_.Present(X, Y, *Graphic);
+namespace toolkit {
+
+FormWindow* CreateFormWindow(TForm& form) { return new FormWindow(form); }
+void DestroyFormWindow(FormWindow* window) { delete window; }
+
+TRect WorkArea(const FormWindow& window) {
+  GdkDisplay* display = gtk_widget_get_display(window.Window());
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, window.Width(), window.Height()};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return {area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner), canvas_(*this), window_(new FormWindow(*this)) {}
-
-TForm::~TForm() {
-  // Controls live in our window: free them before the window goes.
-  DestroyComponents();
-  delete window_;
-  if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
+void OuterSize(const FormWindow& window, int& width, int& height) {
+  width = window.Width();
+  height = window.Height();
 }
 
-void TForm::FinishCreation() {
-  NotifyLoaded();
-  if (OnCreate) toolkit::Guarded(this, [&] { OnCreate(this); });
-}
+void ShowFormWindow(FormWindow& window) { gtk_widget_show(window.Window()); }
+void AfterFormShown(FormWindow&) {}
+void Present(FormWindow& window, int x, int y, const TBitmap& bitmap) { window.Present(x, y, bitmap); }
+
+}  // namespace toolkit
 
 HWND TForm::Handle() const { return window_->Alive() ? window_->Window() : nullptr; }
-
-void TForm::SetCaption(const std::string& Caption) {
-  caption_ = Caption;
-  const bool titled = Application && Application->MainForm() == this && !Application->Title().empty();
-  if (!titled) ShowTitle(caption_);
-}
 
 void TForm::ShowTitle(const std::string& Title) {
   if (window_->Alive()) gtk_window_set_title(GTK_WINDOW(window_->Window()), Title.c_str());
@@ -66,30 +66,9 @@ void TForm::SetPos(int Left, int Top) {
 
 bool TForm::Visible() const { return window_->Alive() && gtk_widget_get_visible(window_->Window()); }
 
-void TForm::Show() {
-  if (!window_->Alive()) return;
-  GtkWindow* window = GTK_WINDOW(window_->Window());
-  if (!shownOnce_ && position_ == poScreenCenter) {
-    GdkDisplay* display = gtk_widget_get_display(window_->Window());
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
-    if (monitor) {
-      GdkRectangle area;
-      gdk_monitor_get_workarea(monitor, &area);
-      gtk_window_move(window, area.x + (area.width - window_->Width()) / 2, area.y + (area.height - window_->Height()) / 2);
-    }
-  }
-  shownOnce_ = true;
-  const bool wasVisible = gtk_widget_get_visible(window_->Window());
-  gtk_widget_show(window_->Window());
-  if (!wasVisible && OnShow) toolkit::Guarded(this, [&] { OnShow(this); });
-}
-
 void TForm::Hide() {
   if (window_->Alive()) gtk_widget_hide(window_->Window());
 }
 
 void TForm::Close() { window_->RequestClose(); }
 void TForm::Repaint() { window_->Repaint(); }
-
-void TForm::Present(int x, int y, const TBitmap& bitmap) { window_->Present(x, y, bitmap); }

@@ -382,27 +382,21 @@ gboolean FormWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer d
   // The state is the one before this press; the shift state holds the button pressed too.
   TShiftState shift = ShiftOf(event->state | ButtonMask(event->button));
   if (second) shift += ssDouble;
-  self->reportedPresses_ |= 1u << event->button;
-  TForm& form = self->form_;
-  if (form.OnMouseDown) Guarded(&form, [&] { form.OnMouseDown(&form, button, shift, x, y); });
+  self->presses_.Press(self->form_, button, shift, x, y);
   return TRUE;
 }
 
 gboolean FormWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<FormWindow*>(data);
   TMouseButton button;
-  if (event->button >= 32 || !(self->reportedPresses_ & (1u << event->button)) || !MouseButtonOf(event->button, button))
-    return FALSE;
-  self->reportedPresses_ &= ~(1u << event->button);
+  if (!MouseButtonOf(event->button, button)) return FALSE;
   // Coordinates of the form's own area, wherever the release happened.
   gint ox = 0, oy = 0, wx = 0, wy = 0;
   gdk_window_get_origin(gtk_widget_get_window(self->window_), &ox, &oy);
   wx = static_cast<int>(event->x_root) - ox, wy = static_cast<int>(event->y_root) - oy;
   // The state is the one before this release: the released button is no longer held.
   const TShiftState shift = ShiftOf(event->state & ~ButtonMask(event->button));
-  TForm& form = self->form_;
-  if (form.OnMouseUp) Guarded(&form, [&] { form.OnMouseUp(&form, button, shift, wx, wy); });
-  return TRUE;
+  return self->presses_.Release(self->form_, button, shift, wx, wy);
 }
 
 gboolean FormWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/toolkit/Form.h"
+#include "platform/toolkit/FormRules.h"
 #include "platform/toolkit/FrameChanges.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/gtk/X11Output.h"
@@ -66,7 +67,7 @@ class FormWindow {
   cairo_region_t* pending_ = nullptr;  // without X11: the part of backing_ a paint must show
   cairo_region_t* shape_ = nullptr;
   std::vector<TRect> controls_;  // the visible controls' area at the last presentation
-  unsigned reportedPresses_ = 0;  // buttons whose press reached OnMouseDown
+  toolkit::PressPairing presses_;
   std::uint32_t lastPressTime_ = 0;
   unsigned lastPressButton_ = 0;
   int lastPressX_ = 0, lastPressY_ = 0;

@@ -3,36 +3,44 @@
 
 #include "platform/toolkit/Form.h"
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Guard.h"
+#include "platform/toolkit/FormBackend.h"
 #include "platform/toolkit/win32/FormWindow.h"
 
 using namespace toolkit::win32;
 
-void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
-  if (Graphic) form_.Present(X, Y, *Graphic);
+namespace {
+RECT WindowRectOf(NativeHwnd h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+}  // namespace
+
+namespace toolkit {
+
+FormWindow* CreateFormWindow(TForm& form) { return new FormWindow(form); }
+void DestroyFormWindow(FormWindow* window) { delete window; }
+
+TRect WorkArea(const FormWindow&) {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return {area.left, area.top, area.right, area.bottom};
 }
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner), canvas_(*this), window_(new FormWindow(*this)) {}
-
-TForm::~TForm() {
-  DestroyComponents();
-  delete window_;
-  if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
+void OuterSize(const FormWindow& window, int& width, int& height) {
+  const RECT r = WindowRectOf(window.Hwnd());
+  width = r.right - r.left;
+  height = r.bottom - r.top;
 }
 
-void TForm::FinishCreation() {
-  NotifyLoaded();
-  if (OnCreate) toolkit::Guarded(this, [&] { OnCreate(this); });
-}
+void ShowFormWindow(FormWindow& window) { ::ShowWindow(window.Hwnd(), SW_SHOW); }
+// The first paint shows what OnShow set up.
+void AfterFormShown(FormWindow& window) { UpdateWindow(window.Hwnd()); }
+void Present(FormWindow& window, int x, int y, const TBitmap& bitmap) { window.Present(x, y, bitmap); }
+
+}  // namespace toolkit
 
 HWND TForm::Handle() const { return toolkit::win32::Handle(window_->Hwnd()); }
-
-void TForm::SetCaption(const std::string& Caption) {
-  caption_ = Caption;
-  const bool titled = Application && Application->MainForm() == this && !Application->Title().empty();
-  if (!titled) ShowTitle(caption_);
-}
 
 void TForm::ShowTitle(const std::string& Title) { SetWindowTextW(window_->Hwnd(), Wide(Title).c_str()); }
 
@@ -46,14 +54,6 @@ void TForm::SetColor(TColor Color) {
   InvalidateRect(window_->Hwnd(), nullptr, TRUE);
 }
 
-namespace {
-RECT WindowRectOf(NativeHwnd h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  return r;
-}
-}  // namespace
-
 int TForm::Left() const { return WindowRectOf(window_->Hwnd()).left; }
 int TForm::Top() const { return WindowRectOf(window_->Hwnd()).top; }
 int TForm::ClientWidth() const { return window_->ClientWidth(); }
@@ -65,27 +65,8 @@ void TForm::SetPos(int Left, int Top) {
 
 bool TForm::Visible() const { return IsWindowVisible(window_->Hwnd()) != FALSE; }
 
-void TForm::Show() {
-  const bool first = !shownOnce_;
-  if (first && position_ == poScreenCenter) {
-    RECT area{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const RECT r = WindowRectOf(window_->Hwnd());
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    SetPos(area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2);
-  }
-  shownOnce_ = true;
-  const bool wasVisible = Visible();
-  ShowWindow(window_->Hwnd(), SW_SHOW);
-  if (!wasVisible && OnShow) toolkit::Guarded(this, [&] { OnShow(this); });
-  UpdateWindow(window_->Hwnd());
-}
-
 void TForm::Hide() { ShowWindow(window_->Hwnd(), SW_HIDE); }
 void TForm::Close() { SendMessageW(window_->Hwnd(), WM_CLOSE, 0, 0); }
 void TForm::Repaint() {
   RedrawWindow(window_->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
-
-void TForm::Present(int x, int y, const TBitmap& bitmap) { window_->Present(x, y, bitmap); }

@@ -61,8 +61,6 @@ TShiftState KeyShift() {
   return s;
 }
 
-unsigned BitOf(TMouseButton b) { return 1u << static_cast<unsigned>(b); }
-
 FormWindow* WindowOf(NativeHwnd h) {
   wchar_t name[32];
   if (!h || !GetClassNameW(h, name, 32) || lstrcmpW(name, kClassName) != 0) return nullptr;
@@ -233,19 +231,11 @@ void FormWindow::Press(TMouseButton button, WPARAM wParam, LPARAM lParam, bool s
   SetFocus(hwnd_);
   TShiftState shift = ShiftOf(wParam);
   if (secondOfDouble) shift += ssDouble;
-  reported_ |= BitOf(button);
-  const int x = GET_X_LPARAM(lParam);
-  const int y = GET_Y_LPARAM(lParam);
-  if (form_.OnMouseDown) Guarded(&form_, [&] { form_.OnMouseDown(&form_, button, shift, x, y); });
+  presses_.Press(form_, button, shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
 void FormWindow::Release(TMouseButton button, WPARAM wParam, LPARAM lParam) {
-  if (!(reported_ & BitOf(button))) return;
-  reported_ &= ~BitOf(button);
-  const TShiftState shift = ShiftOf(wParam);
-  const int x = GET_X_LPARAM(lParam);
-  const int y = GET_Y_LPARAM(lParam);
-  if (form_.OnMouseUp) Guarded(&form_, [&] { form_.OnMouseUp(&form_, button, shift, x, y); });
+  presses_.Release(form_, button, ShiftOf(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
 void FormWindow::Moved(WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include "platform/toolkit/win32/Native.h"
 
 #include "platform/toolkit/Form.h"
+#include "platform/toolkit/FormRules.h"
 
 class FormWindow {
  public:
@@ -53,5 +54,5 @@ class FormWindow {
   } shown_;
   HDC paintDc_ = nullptr;  // while erasing or painting
   bool tracking_ = false;
-  unsigned reported_ = 0;  // buttons whose press reached OnMouseDown
+  toolkit::PressPairing presses_;
 };
