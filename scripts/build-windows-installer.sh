@@ -25,8 +25,7 @@ fi
 
 "$repo/scripts/install-deps.sh"
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+source "$repo/scripts/compiler-cache.sh"
 jobs=$(nproc)
 windows="$repo/build/windows-installer"
 tools="$repo/build/windows-installer-tools"

@@ -5,13 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-# The compiler cache (in the user's home) serves any clone of the tree: paths are taken relative
-# to the clone, so a fresh checkout compiles what changed only.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/compiler-cache.sh
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DINSTALLER_SANITIZE=ON -DINSTALLER_BENCH=OFF "${launcher[@]}" >/dev/null

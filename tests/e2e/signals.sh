@@ -17,32 +17,11 @@ for arg in "$@"; do
 done
 [ -n "$primary" ] || { echo "usage: signals.sh <installer> <acepack> <acetool> -DPRIMARY=name" >&2; exit 2; }
 source "$(dirname "$0")/xsession.sh"
-
-# Waits up to $2 seconds for a partial file below folder $1.
-wait_partial() {
-  for _ in $(seq $(($2 * 10))); do
-    [ -n "$(find "$1" -name '.acex.*.part' -print -quit)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/interruption.sh"
 
 signal_number() { kill -l "$1"; }
 
-
-# Nothing may stay in the temporary folder and no partial file in folder $1.
-check_nothing_left() {
-  local left
-  left=$(find "$TMPDIR" -mindepth 1 | wc -l)
-  [ "$left" = 0 ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
-  [ -z "$(find "$1" -name '.acex.*.part' -print -quit)" ] || fail "a partial file stayed in $1"
-}
-
 start_xvfb
-
-# Background jobs of a script start with SIGINT ignored; the default puts it back, as a terminal
-# would have it.
-launch() { start_installer env --default-signal=INT,TERM,HUP "$@"; }
 
 # --- On the menu. --------------------------------------------------------------------------------
 for sig in INT TERM HUP; do
@@ -56,26 +35,11 @@ for sig in INT TERM HUP; do
 done
 
 # --- In the middle of an installation. --------------------------------------------------------------
-app="$work/app"
-payload="$work/payload"
-mkdir -p "$app" "$payload"
-cp "$installer" "$app/installer"
-head -c $((96 * 1024 * 1024)) /dev/urandom >"$payload/big.bin"
-"$acepack" -q -m0 "$app/$primary" "$payload/big.bin" || fail "acepack failed"
+big_payload "$installer" "$acepack" "$primary"
 
 for sig in INT TERM HUP; do
   target="$work/target-$sig"
-  mkdir -p "$target"
-  rm -rf "$work/tmp" && mkdir -p "$work/tmp"
-  cd "$target"  # the folder list starts in the working folder
-  launch "$app/installer"
-  win=$(installer_window)
-  read -r wx wy < <(window_position "$win")
-  xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu
-  xdotool mousemove $((wx + 300)) $((wy + 200))
-  wait_folder_screen || fail "the folder screen did not appear"
-  xdotool mousemove $((wx + 260)) $((wy + 75)) click 1  # "install" on the folder screen
-  wait_partial "$target" 60 || fail "the installation did not start writing"
+  start_installing "$target"
   kill -s "$sig" "$installer_pid"
   wait_exit 20 || fail "SIG$sig did not end the installer during an installation"
   [ "$status" = $((128 + $(signal_number "$sig"))) ] || fail "SIG$sig while installing: exit status $status"

@@ -17,21 +17,7 @@ done
 [ -n "$primary" ] && [ -x "${E2E_X11_PROBE:-}" ] ||
   { echo "usage: E2E_X11_PROBE=<X11Probe> window-loss.sh <installer> <acepack> -DPRIMARY=name" >&2; exit 2; }
 source "$(dirname "$0")/xsession.sh"
-
-wait_partial() {
-  for _ in $(seq $(($2 * 10))); do
-    [ -n "$(find "$1" -name '.acex.*.part' -print -quit)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-check_nothing_left() {
-  local left
-  left=$(find "$TMPDIR" -mindepth 1 | wc -l)
-  [ "$left" = 0 ] || fail "$2: left in the temporary folder: $(ls -A "$TMPDIR")"
-  [ -z "$(find "$1" -name '.acex.*.part' -print -quit)" ] || fail "$2: a partial file stayed in $1"
-}
+source "$(dirname "$0")/interruption.sh"
 
 # How the window system goes away: $1 names it, $2 is the installer's window.
 lose() {
@@ -42,14 +28,7 @@ lose() {
   esac
 }
 
-launch() { start_installer env --default-signal=INT,TERM,HUP "$@"; }
-
-app="$work/app"
-payload="$work/payload"
-mkdir -p "$app" "$payload"
-cp "$installer" "$app/installer"
-head -c $((96 * 1024 * 1024)) /dev/urandom >"$payload/big.bin"
-"$acepack" -q -m0 "$app/$primary" "$payload/big.bin" || fail "acepack failed"
+big_payload "$installer" "$acepack" "$primary"
 
 for how in xkill destroy server; do
   # --- On the menu. ---
@@ -65,17 +44,7 @@ for how in xkill destroy server; do
   # --- In the middle of an installation. ---
   [ -n "$xvfb_pid" ] || start_xvfb
   target="$work/target-$how"
-  mkdir -p "$target"
-  rm -rf "$work/tmp" && mkdir -p "$work/tmp"
-  cd "$target"  # the folder list starts in the working folder
-  launch "$app/installer"
-  win=$(installer_window)
-  read -r wx wy < <(window_position "$win")
-  xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu
-  xdotool mousemove $((wx + 300)) $((wy + 200))
-  wait_folder_screen || fail "the folder screen did not appear"
-  xdotool mousemove $((wx + 260)) $((wy + 75)) click 1  # "install" on the folder screen
-  wait_partial "$target" 60 || fail "the installation did not start writing"
+  start_installing "$target"
   lose "$how" "$win"
   wait_exit 20 || fail "$how did not end the installer during an installation"
   check_nothing_left "$target" "$how while installing"
