@@ -66,7 +66,6 @@ std::filesystem::path ScratchDir::write(const std::string& name, const std::vect
   return file;
 }
 
-#if MODPLAY_TEST_ALSA
 namespace {
 
 std::filesystem::path diskOutput;
@@ -109,15 +108,6 @@ void useAudioDriver(const char* driver) {
   else
     useAlsaConfig("");
 }
-#else
-void useDiskAudio(const std::filesystem::path& output) {
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "1", 1); // milliseconds between buffers of 1024 frames
-}
-
-void useAudioDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
-#endif
 
 std::size_t writtenFrames(const std::filesystem::path& output) {
   std::error_code error;

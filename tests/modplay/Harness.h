@@ -1,6 +1,5 @@
 // Loads the playback library the way the application does (by file name, functions looked up by name), chooses
-// its sound output (SDL's audio driver, or ALSA's configuration where the library plays through ALSA), and reads
-// what the file-writing output (SDL's disk driver, ALSA's file device) wrote.
+// its sound output (ALSA's configuration), and reads what the file-writing output (ALSA's file device) wrote.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +43,7 @@ private:
   std::filesystem::path path_;
 };
 
-// Output goes to a raw file: through SDL paced at about 20 times real time, through ALSA at real time.
+// Output goes to a raw file, at the pace of real time.
 void useDiskAudio(const std::filesystem::path& output);
 void useAudioDriver(const char* driver);
 

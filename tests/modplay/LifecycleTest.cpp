@@ -1,4 +1,4 @@
-// Calls in every order, bad arguments, no output device, and unloading with SDL's audio thread running.
+// Calls in every order, bad arguments, no output device, and unloading with the library's output thread running.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -56,14 +56,9 @@ TEST_P(NoOutput, EveryCallReturnsQuietly) {
   lib.close();
 }
 
-// ALSA's file device opens without its file; only SDL's disk driver refuses a file it cannot write.
+// ALSA's file device opens without its file: only an unknown device is no output.
 INSTANTIATE_TEST_SUITE_P(Outputs, NoOutput,
-                         ::testing::Values(NoOutputCase{"UnknownDriver", "no-such-driver", false}
-#if !MODPLAY_TEST_ALSA
-                                           ,
-                                           NoOutputCase{"DiskCannotWrite", "disk", true}
-#endif
-                                           ),
+                         ::testing::Values(NoOutputCase{"UnknownDriver", "no-such-driver", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ALSA with no usable configuration fails the way it does on a machine without a sound card, and would print
@@ -206,7 +201,7 @@ void PrintTo(const UnloadCase& c, std::ostream* os) { *os << c.name; }
 
 class Unload : public ::testing::TestWithParam<UnloadCase> {};
 
-// SDL's audio thread calls into the library; once the library is released or unloaded, that thread is gone.
+// The library's output thread calls into it; once the library is released or unloaded, that thread is gone.
 TEST_P(Unload, LeavesNoThreadBehindAndCanLoadAgain) {
   ScratchDir scratch;
   const auto module = scratch.write("song.mod", makeTestModule());

@@ -1,4 +1,4 @@
-// Playback heard through a file-writing output (SDL's disk driver, ALSA's file device): the file holds exactly
+// Playback heard through a file-writing output (ALSA's file device): the file holds exactly
 // what the device would have played.
 #include <gtest/gtest.h>
 

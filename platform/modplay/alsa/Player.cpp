@@ -46,6 +46,7 @@ struct Alsa {
   int (*nameHint)(int, const char*, void***) = nullptr;
   char* (*hintValue)(const void*, const char*) = nullptr;
   int (*freeHint)(void**) = nullptr;
+  int (*freeGlobalConfig)() = nullptr;
 
   bool load() {
     // The system's own library, found by its name along the system's paths.
@@ -64,6 +65,7 @@ struct Alsa {
       // The player is meant to stay silent where there is no sound: ALSA's printer would fill stderr with
       // configuration errors on such a machine.
       setErrorHandler(reinterpret_cast<void*>(&ignoreAlsaError));
+      find(freeGlobalConfig, "snd_config_update_free_global");
       return true;
     }
     unload();
@@ -74,6 +76,10 @@ struct Alsa {
     // Back to ALSA's own printer before this library's handler could go away with it.
     if (setErrorHandler != nullptr)
       setErrorHandler(nullptr);
+    // ALSA keeps the configuration it parsed for the life of the process; a library unloaded with it kept would
+    // leave it behind, out of anyone's reach.
+    if (freeGlobalConfig != nullptr)
+      freeGlobalConfig();
     if (library != nullptr)
       platform::CloseSharedLibrary(library);
     *this = Alsa{};

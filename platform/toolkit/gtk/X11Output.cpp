@@ -32,6 +32,7 @@ bool X11Output::Ready(GdkWindow* window) {
   if (!words) return false;
   if (gc_ && display_ == display) XFreeGC(display, static_cast<GC>(gc_));
   display_ = display;
+  gdkDisplay_ = gdk_window_get_display(window);
   xid_ = xid;
   visual_ = attributes.visual;
   depth_ = attributes.depth;
@@ -45,6 +46,9 @@ bool X11Output::Ready(GdkWindow* window) {
 
 void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region) {
   auto* display = static_cast<Display*>(display_);
+  // The window may be gone on the server before its destruction reaches us (destroyed from outside): the
+  // requests' errors are GDK's to ignore, not a reason to end the program. Nothing waits for the server here.
+  gdk_x11_display_error_trap_push(gdkDisplay_);
   for (const TRect& part : region) {
     const int left = std::max(part.Left, x), top = std::max(part.Top, y);
     const int right = std::min(part.Right, x + bitmap.Width()), bottom = std::min(part.Bottom, y + bitmap.Height());
@@ -74,6 +78,7 @@ void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect
     XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left, top, width, rows);
   }
   XFlush(display);
+  gdk_x11_display_error_trap_pop_ignored(gdkDisplay_);
 }
 
 }  // namespace toolkit

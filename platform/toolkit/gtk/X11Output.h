@@ -25,6 +25,7 @@ class X11Output {
   GdkWindow* asked_ = nullptr;
   bool ready_ = false;
   void* display_ = nullptr;
+  GdkDisplay* gdkDisplay_ = nullptr;
   unsigned long xid_ = 0;
   void* gc_ = nullptr;
   void* visual_ = nullptr;
