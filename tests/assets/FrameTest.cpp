@@ -8,6 +8,7 @@
 
 #include "AssetFiles.h"
 #include "assets/Content.h"
+#include "tests/support/WindowOutline.h"
 
 using namespace assets_test;
 
@@ -16,16 +17,7 @@ namespace {
 constexpr int kW = 368, kH = 289;
 constexpr uint16_t kKey15 = 0x7C00;
 
-// The window's cut-away pixels, written out from the outline's description row by row.
-bool CutAway(int x, int y) {
-  if (y <= 9 && x <= 9 - y) return true;
-  if (y <= 24 && x >= 357) return true;
-  if (y >= 25 && y <= 34 && x >= 333 + y) return true;
-  if (y >= 263 && y <= 272 && x <= y - 263) return true;
-  if (y >= 273 && y <= 278 && x <= 10) return true;
-  if (y >= 279 && (x <= y - 268 || x >= 646 - y)) return true;
-  return false;
-}
+using testsupport::CutAway;
 
 TEST(WindowMask, CutsAwayExactlyTheCornersOfTheOutline) {
   ASSERT_EQ(content::WindowMask.Width, kW);

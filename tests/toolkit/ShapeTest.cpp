@@ -8,21 +8,13 @@
 #include "Support.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/ShapeForm.h"
+#include "tests/support/WindowOutline.h"
 
 namespace {
 
 constexpr int W = 368, H = 289;
 
-// The installer's window outline: true where the mask is white (cut away).
-bool CutAway(int x, int y) {
-  if (y <= 9 && x <= 9 - y) return true;
-  if (y <= 24 && x >= 357) return true;
-  if (y >= 25 && y <= 34 && x >= 333 + y) return true;
-  if (y >= 263 && y <= 272 && x <= y - 263) return true;
-  if (y >= 273 && y <= 278 && x <= 10) return true;
-  if (y >= 279 && (x <= y - 268 || x >= 646 - y)) return true;
-  return false;
-}
+using testsupport::CutAway;
 
 void Put(TBitmap& b, int x, int y, uint32_t value) {
   uint8_t* p = b.ScanLine(y) + x * b.BytesPerPixel();
