@@ -15,6 +15,30 @@ cmake --build "$build" --target release-tree >"$work/build.log" 2>&1 || { cat "$
 release="$build/release"
 builder() { "$release/linux/mkinstaller" -q "$@"; }
 
+# A refusal as it must be: case $1 ended with status $2 refusing its $3 with a message holding every piece
+# $4..., and nothing named out-$1 is left; otherwise the builder's log follows and the case counts as failed.
+judge_refusal() {
+  local name=$1 status=$2 what=$3 piece problem=""
+  shift 3
+  if [ "$status" = 0 ]; then
+    problem="the $what was accepted"
+  else
+    for piece in "$@"; do
+      grep -qF -- "$piece" "$work/$name.log" || { problem="the message lacks \"$piece\""; break; }
+    done
+  fi
+  if [ -z "$problem" ] && [ -n "$(find "$work" -maxdepth 1 -name "*out-$name*")" ]; then
+    problem="left behind: $(find "$work" -maxdepth 1 -name "*out-$name*")"
+  fi
+  if [ -z "$problem" ]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name: $problem"
+    sed 's/^/       /' "$work/$name.log"
+    failures=$((failures + 1))
+  fi
+}
+
 # The small example with one thing broken by the commands in $2, run in the case's folder.
 make_case() {
   local folder="$work/$1"
@@ -69,22 +93,9 @@ cases=(
 for entry in "${cases[@]}"; do
   IFS='~' read -r name breakage expected <<<"$entry"
   make_case "$name" "$breakage" || { echo "FAIL $name: the broken folder could not be made"; failures=$((failures + 1)); continue; }
-  out="$work/out-$name"
   status=0
-  builder "$work/$name" "$out" >"$work/$name.log" 2>&1 || status=$?
-  left=$(find "$work" -maxdepth 1 -name "*out-$name*" | wc -l)
-  if [ "$status" = 0 ]; then
-    echo "FAIL $name: the folder was accepted"
-  elif ! grep -qF -- "$expected" "$work/$name.log"; then
-    echo "FAIL $name: the message lacks \"$expected\""
-  elif [ "$left" != 0 ]; then
-    echo "FAIL $name: left behind: $(find "$work" -maxdepth 1 -name "*out-$name*")"
-  else
-    echo "ok   $name"
-    continue
-  fi
-  sed 's/^/       /' "$work/$name.log"
-  failures=$((failures + 1))
+  builder "$work/$name" "$work/out-$name" >"$work/$name.log" 2>&1 || status=$?
+  judge_refusal "$name" "$status" folder "$expected"
 done
 
 # A release folder whose prebuilt installer is not one: the same table's way, on a copy of the
@@ -102,22 +113,9 @@ for entry in "${releases[@]}"; do
   ln -s "$release/builtin" "$copy/builtin"
   ln -s "$release/examples" "$copy/examples"
   (cd "$copy" && eval "$breakage") || { echo "FAIL $name: the broken release could not be made"; failures=$((failures + 1)); continue; }
-  out="$work/out-$name"
   status=0
-  builder --release "$copy" "$repo/examples/small" "$out" >"$work/$name.log" 2>&1 || status=$?
-  left=$(find "$work" -maxdepth 1 -name "*out-$name*" | wc -l)
-  if [ "$status" = 0 ]; then
-    echo "FAIL $name: the release was accepted"
-  elif ! grep -qF -- "$expected" "$work/$name.log" || ! grep -qF -- "linux/installer" "$work/$name.log"; then
-    echo "FAIL $name: the message lacks \"$expected\" or the file's name"
-  elif [ "$left" != 0 ]; then
-    echo "FAIL $name: left behind: $(find "$work" -maxdepth 1 -name "*out-$name*")"
-  else
-    echo "ok   $name"
-    continue
-  fi
-  sed 's/^/       /' "$work/$name.log"
-  failures=$((failures + 1))
+  builder --release "$copy" "$repo/examples/small" "$work/out-$name" >"$work/$name.log" 2>&1 || status=$?
+  judge_refusal "$name" "$status" release "$expected" "linux/installer"
 done
 
 # An output folder that holds something is never written into.
