@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     case TRunMode::Help:
       return Tell(options, UsageText(WindowsForms), 0);
     case TRunMode::Refused:
-      return Tell(options, "installer: " + options.Problem + "\n" + UsageText(WindowsForms), 2);
+      return Tell(options, "installer: " + options.Problem + " (--help lists the options)\n", 2);
     case TRunMode::Unattended:
       toolkit::RemoveTempFilesOnTermination();
       return RunUnattended(options);

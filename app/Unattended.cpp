@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -82,6 +83,18 @@ int Install(const TInstallerOptions& options, TRunReport& report) {
   const std::string secondCandidate = exeFolder + content.secondArchiveName;
   const std::string second = IsFile(secondCandidate) ? secondCandidate : std::string();
 
+  // The folders made here, deepest first: a run that can do nothing takes them away again.
+  std::vector<std::filesystem::path> made;
+  std::filesystem::path deepest = PathOf(options.Target).lexically_normal();
+  if (!deepest.has_filename()) deepest = deepest.parent_path();
+  for (std::filesystem::path folder = deepest; !folder.empty() && platform::KindAt(folder) == platform::PathKind::kMissing; folder = folder.parent_path()) {
+    made.push_back(folder);
+    if (folder == folder.parent_path()) break;
+  }
+  const auto unmake = [&made] {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
+  };
   std::error_code error;
   std::filesystem::create_directories(PathOf(options.Target), error);
   if (platform::KindAt(PathOf(options.Target)) != platform::PathKind::kFolder) {
@@ -95,6 +108,7 @@ int Install(const TInstallerOptions& options, TRunReport& report) {
     library = WriteAssetFile(UnaceAsset);
   } catch (const std::exception& failure) {
     report.Error(failure.what());
+    unmake();
     return NothingDone;
   }
   const std::string libraryFolder = ExtractFilePath(library);
@@ -103,6 +117,7 @@ int Install(const TInstallerOptions& options, TRunReport& report) {
   const TInstallCheck check = CheckInstallation(primary, second, options.Target, libraryFolder, libraryName);
   if (check.Verdict != TInstallVerdict::Go) {
     report.Error(check.Message);
+    unmake();
     return NothingDone;
   }
   report.BeginRun(target);
@@ -110,7 +125,6 @@ int Install(const TInstallerOptions& options, TRunReport& report) {
   if (!second.empty()) report.Archive(second, &check.Second);
   report.Note("space needed " + std::to_string(check.Needed) + " bytes, free " + std::to_string(check.Available));
 
-  AbortOnTermination(report.LogDescriptor());
   TOwner owner;
   auto* unace = new TkxUnace(&owner);
   // Existing files are replaced, as the window's installation replaces them.
@@ -157,6 +171,7 @@ int RunUnattended(const TInstallerOptions& Options) {
     }
   }
   RunReport = &report;
+  AbortOnTermination(report.LogDescriptor());
   const int status = Install(Options, report);
   toolkit::RemoveRememberedTempFiles();
   return status;
