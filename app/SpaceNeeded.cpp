@@ -25,14 +25,17 @@ uint64_t SpaceNeeded(const std::vector<TPlannedFile>& Files, const TExistingSize
     uint64_t& size = largest[WithSlashes(file.Name)];
     size = std::max(size, file.Size);
   }
-  uint64_t needed = 0;
+  uint64_t growth = 0;
+  uint64_t whileReplacing = 0;
   for (const auto& [name, size] : largest) {
     const uint64_t taken = WholeBlocks(size, BlockSize);
     const std::optional<uint64_t> existing = ExistingSize ? ExistingSize(name) : std::nullopt;
     const uint64_t held = existing ? WholeBlocks(*existing, BlockSize) : 0;
-    if (taken > held) needed += taken - held;
+    if (taken > held) growth += taken - held;
+    // Until the new copy replaces the old, both stand: the part of the new one its growth leaves out.
+    whileReplacing = std::max(whileReplacing, std::min(taken, held));
   }
-  return needed;
+  return growth + whileReplacing;
 }
 
 std::string ReadableSize(uint64_t Bytes) {
