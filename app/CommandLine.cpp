@@ -2,14 +2,20 @@
 
 namespace {
 
-TInstallerOptions Refuse(std::string why) {
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A refusal still goes into the log asked for, wherever on the line it was asked for: a program
+// without a console has nowhere else to say it.
+TInstallerOptions Refuse(std::string why, const std::vector<std::string>& args) {
   TInstallerOptions options;
   options.Mode = TRunMode::Refused;
   options.Problem = std::move(why);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (StartsWith(args[i], "--log=") && args[i].size() > 6) options.LogFile = args[i].substr(6);
+    else if (args[i] == "--log" && i + 1 < args.size()) options.LogFile = args[i + 1];
+  }
   return options;
 }
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -39,35 +45,35 @@ TInstallerOptions ParseCommandLine(const std::vector<std::string>& Args, bool Wi
     } else if (arg == "--no-music") {
       options.NoMusic = true;
     } else if (const int target = takeValue("--target"); target != 0) {
-      if (target < 0) return Refuse("--target needs a folder");
-      if (haveTarget) return Refuse("the target folder is given twice");
+      if (target < 0) return Refuse("--target needs a folder", Args);
+      if (haveTarget) return Refuse("the target folder is given twice", Args);
       haveTarget = true;
       options.Target = value;
     } else if (const int log = takeValue("--log"); log != 0) {
-      if (log < 0) return Refuse("--log needs a file name");
-      if (haveLog) return Refuse("--log is given twice");
+      if (log < 0) return Refuse("--log needs a file name", Args);
+      if (haveLog) return Refuse("--log is given twice", Args);
       haveLog = true;
       options.LogFile = value;
     } else if (WindowsForms && (arg == "/S" || arg == "/s")) {
       silent = true;
     } else if (WindowsForms && (StartsWith(arg, "/D=") || StartsWith(arg, "/d="))) {
-      if (haveTarget) return Refuse("the target folder is given twice");
+      if (haveTarget) return Refuse("the target folder is given twice", Args);
       std::string folder = arg.substr(3);
       for (++i; i < Args.size(); ++i) folder += " " + Args[i];
-      if (folder.empty()) return Refuse("/D= needs a folder");
+      if (folder.empty()) return Refuse("/D= needs a folder", Args);
       haveTarget = true;
       windowsTarget = true;
       options.Target = folder;
     } else {
-      return Refuse("unknown option: " + arg);
+      return Refuse("unknown option: " + arg, Args);
     }
   }
   if (help) {
     options.Mode = TRunMode::Help;
     return options;
   }
-  if (silent && !haveTarget) return Refuse("/S needs /D=FOLDER");
-  if (windowsTarget && !silent) return Refuse("/D= is for a silent install: give /S too");
+  if (silent && !haveTarget) return Refuse("/S needs /D=FOLDER", Args);
+  if (windowsTarget && !silent) return Refuse("/D= is for a silent install: give /S too", Args);
   if (haveTarget) options.Mode = TRunMode::Unattended;
   return options;
 }

@@ -76,3 +76,25 @@ TEST(CommandLine, TheUsageNamesEveryOptionOfItsPlatform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, ARefusalStillNamesTheLogWhereverItStands) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string log;
+  } const cases[] = {
+      {{"--log", "before.log", "/X"}, "before.log"},
+      {{"/X", "--log", "after.log"}, "after.log"},
+      {{"--bogus", "--log=joined.log"}, "joined.log"},
+      {{"--bogus"}, ""},
+      {{"--bogus", "--log"}, ""},
+  };
+  for (const Case& c : cases) {
+    const TInstallerOptions options = ParseCommandLine(c.args, true);
+    EXPECT_EQ(options.Mode, TRunMode::Refused);
+    EXPECT_EQ(options.LogFile, c.log);
+  }
+}
+
+}  // namespace
