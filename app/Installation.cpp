@@ -51,7 +51,7 @@ bool TForm1::InstallationCanStart(TInstallCheck& Check) {
   }
   // The run would stop part-way: nothing is written, and the folder screen stays for another choice.
   if (RunReport) RunReport->Error(Check.Message);
-  MessageBox(this, Check.Message, "Install", MB_OK | MB_ICONERROR);
+  MessageBox(this, Check.Message, "Cannot install", MB_OK | MB_ICONERROR);
   return false;
 }
 

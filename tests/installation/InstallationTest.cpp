@@ -225,7 +225,7 @@ TEST_F(InstallRun, ClosingTheWindowDuringTheRunStopsItWithoutAnotherBox) {
   WriteVolumes(payload.path() / SecondName(), {File("second.txt", "second")}, 1);
   OnEveryProgress([&](int n) {
     if (n == 0)
-      QCoreApplication::postEvent(Window(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(Window(), new QCloseEvent);
   });
   Install();
   EXPECT_FALSE(form->Visible());
