@@ -51,7 +51,8 @@ int32_t ACE_CALL State(AceCallbackRecord* record) {
     Current->Volumes.push_back(data ? Text(data->ArchiveName) : std::string());
   } else if (record->Type == ACE_RECORD_ARCHIVED_ENTRY && record->Global.Code == ACE_STATE_STARTFILE) {
     const AceEntryData* entry = record->Entry.EntryData;
-    if (entry && (entry->Attributes & DirectoryAttribute) == 0) Current->Files.push_back({Text(entry->Name), entry->Size});
+    if (entry && (entry->Attributes & DirectoryAttribute) == 0)
+      Current->Files.push_back({Text(entry->Name), entry->Size});
   }
   return ACE_ANSWER_OK;
 }
@@ -73,7 +74,8 @@ TArchiveSurvey SurveyArchive(const std::string& Archive, const std::string& Fold
     return survey;
   }
   TemporaryFolder = GetTempPath();
-  InitRecord = MakeAceInitRecord(CommentBuffer, sizeof CommentBuffer, TemporaryFolder.c_str(), {Info, Error, Request, State});
+  InitRecord =
+      MakeAceInitRecord(CommentBuffer, sizeof CommentBuffer, TemporaryFolder.c_str(), {Info, Error, Request, State});
   if (const int32_t code = UnaceEntryPoints().ACEInitDll(&InitRecord); code != 0) {
     survey.Problem = "The extraction library cannot be started (code " + std::to_string(code) + ")";
     return survey;

@@ -60,8 +60,8 @@ bool TkxUnace::Extract() {
   if (folder.empty() || folder.back() != PathDelim) folder += PathDelim;
   const std::string library = folder + DllName;
   if (library.size() > UnaceTextCapacity) {
-    TarnAce::ShowComponentMessage(this, "Unable to load unace2.dll! Its path is longer than " + std::to_string(UnaceTextCapacity) +
-              " bytes (" + library + ")");
+    TarnAce::ShowComponentMessage(this, "Unable to load unace2.dll! Its path is longer than " +
+                                            std::to_string(UnaceTextCapacity) + " bytes (" + library + ")");
     return false;
   }
   if (!LoadUnaceLibrary(folder, DllName)) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::filesystem::path PathOf(const std::string& name) { return std::filesystem::path(std::u8string(name.begin(), name.end())); }
+std::filesystem::path PathOf(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
 
 std::string Figure(uint64_t bytes) { return ReadableSize(bytes) + " (" + std::to_string(bytes) + " bytes)"; }
 

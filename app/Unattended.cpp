@@ -28,7 +28,9 @@ constexpr int AllInstalled = 0;
 constexpr int SomeFailed = 1;
 constexpr int NothingDone = 2;
 
-std::filesystem::path PathOf(const std::string& name) { return std::filesystem::path(std::u8string(name.begin(), name.end())); }
+std::filesystem::path PathOf(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
 
 bool IsFile(const std::string& name) { return platform::KindAt(PathOf(name)) == platform::PathKind::kFile; }
 
@@ -87,7 +89,8 @@ int Install(const TInstallerOptions& options, TRunReport& report) {
   std::vector<std::filesystem::path> made;
   std::filesystem::path deepest = PathOf(options.Target).lexically_normal();
   if (!deepest.has_filename()) deepest = deepest.parent_path();
-  for (std::filesystem::path folder = deepest; !folder.empty() && platform::KindAt(folder) == platform::PathKind::kMissing; folder = folder.parent_path()) {
+  for (std::filesystem::path folder = deepest;
+       !folder.empty() && platform::KindAt(folder) == platform::PathKind::kMissing; folder = folder.parent_path()) {
     made.push_back(folder);
     if (folder == folder.parent_path()) break;
   }
@@ -130,7 +133,9 @@ int Install(const TInstallerOptions& options, TRunReport& report) {
   // Existing files are replaced, as the window's installation replaces them.
   unace->Overwrite = AceAlways;
   unace->OnChangeDisk = [&report](TObject*, int32_t, int32_t, const std::string& Volume) { report.Volume(Volume); };
-  unace->OnEntryChecked = [&report](TObject*, const std::string& Name, bool CrcOk) { report.EntryChecked(Name, CrcOk); };
+  unace->OnEntryChecked = [&report](TObject*, const std::string& Name, bool CrcOk) {
+    report.EntryChecked(Name, CrcOk);
+  };
   unace->OnError = [&report](TObject*, int32_t ErrorCode, const std::string& Filename, const std::string&,
                              const std::string&, const std::string& Status) {
     if (IsEntryErrorCode(ErrorCode)) report.EntryFailed(Filename, Status);

@@ -7,7 +7,17 @@
 
 #include "app/Layout.h"
 
-enum class TStop : unsigned char { None, MenuInstall, Back, Music, Quit, FolderInstall, NewFolder, FolderList, DriveList };
+enum class TStop : unsigned char {
+  None,
+  MenuInstall,
+  Back,
+  Music,
+  Quit,
+  FolderInstall,
+  NewFolder,
+  FolderList,
+  DriveList,
+};
 
 // The stops Tab visits on Screen, in order, its "install" first; none on the installing screen.
 std::span<const TStop> TabStops(int32_t Screen);
