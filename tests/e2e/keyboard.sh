@@ -121,7 +121,7 @@ cp -R "$primary_dir/." "$second_dir/." "$work/expected/"
 
 cd "$work/home"  # the folder list starts in the working folder
 xdotool mousemove 1000 740  # far from the window: nothing is lit by the pointer
-start_installer "$app/$program"
+start_installer "$app/$program" --log "$work/keys.log"
 win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -156,6 +156,12 @@ for _ in $(seq 15); do
 done
 key m
 wait_music_word "$work/music-on.png" changed || fail "M did not change the music word"
+# The word as it reads with the music off, for the start with --no-music below.
+for _ in $(seq 15); do
+  music_word "$work/music-off.png"
+  music_word "$work/music-check.png"
+  [ "$(differing "$work/music-off.png" "$work/music-check.png")" -lt 5 ] && break
+done
 key m
 wait_music_word "$work/music-on.png" same || fail "a second M did not bring the music word back"
 # The lit word is still "install": Enter opens the folder screen.
@@ -222,4 +228,17 @@ key Escape
 wait_exit 20 || fail "Escape on the menu did not close the installer"
 [ "$status" = 0 ] || fail "the installer exited with status $status"
 [ -z "$(find "$TMPDIR" -mindepth 1)" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
+files=$(find "$work/expected" -type f | wc -l)
+grep -q " complete: $files files written, 0 failed, in " "$work/keys.log" ||
+  fail "the log does not end with the totals: $(tail -3 "$work/keys.log")"
+grep -q "written .*" "$work/keys.log" || fail "the log names no entry written"
+
+# --- Started with the music off: the word reads "music" from the first frame. -----------------
+start_installer "$app/$program" --no-music
+win=$(installer_window)
+read -r wx wy < <(window_position "$win")
+wait_music_word "$work/music-off.png" same || fail "--no-music: the music word does not read \"music\""
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+key Escape
+wait_exit 20 || fail "Escape on the menu did not close the installer started with --no-music"
 pass
