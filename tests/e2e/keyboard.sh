@@ -233,6 +233,39 @@ grep -q " complete: $files files written, 0 failed, in " "$work/keys.log" ||
   fail "the log does not end with the totals: $(tail -3 "$work/keys.log")"
 grep -q "written .*" "$work/keys.log" || fail "the log names no entry written"
 
+# --- Escape during an installation aborts it, as "abort" does. -----------------------------------
+app2="$work/app2"
+mkdir -p "$app2" "$work/source2" "$work/target2" "$work/second2"
+cp "$installer" "$app2/$program"
+head -c $((48 * 1024 * 1024)) /dev/urandom >"$work/source2/a-big.bin"
+for k in $(seq -w 1 40); do echo "small file $k" >"$work/source2/b-$k.txt"; done
+echo "second" >"$work/second2/second.txt"
+primary_name=$(sed -n 's/^-DPRIMARY=//p' <<<"$(printf '%s\n' "${payload_args[@]}")")
+second_name=$(sed -n 's/^-DSECOND=//p' <<<"$(printf '%s\n' "${payload_args[@]}")")
+"$acepack" -q -m0 "$app2/$primary_name" "$work/source2" || fail "acepack failed on the abort payload"
+"$acepack" -q "$app2/$second_name" "$work/second2" || fail "acepack failed on the second archive"
+cd "$work/target2"
+start_installer "$app2/$program"
+win=$(installer_window)
+read -r wx wy < <(window_position "$win")
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+key Tab
+key Return
+wait_caption shown || fail "the keys did not open the folder screen for the abort"
+# "install", then Escape at once: the key waits in the queue until the run's first progress event.
+xdotool key Tab Return Escape
+report=$(wait_window "Error report" "$win" 120) || fail "Escape during the installation brought no error report"
+xdotool windowfocus --sync "$report" 2>/dev/null || true
+xdotool key Return
+sleep 1
+[ -z "$(wait_window "Install" "$win" 1 || true)" ] || fail "a completion box followed the abort"
+[ ! -e "$work/target2/second.txt" ] || fail "the second archive was extracted after the abort"
+[ "$(find "$work/target2" -type f | wc -l)" -lt 41 ] || fail "the abort came after the whole archive was extracted"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+key Escape
+wait_exit 20 || fail "Escape on the menu did not close the installer after the abort"
+cd "$work"
+
 # --- Started with the music off: the word reads "music" from the first frame. -----------------
 start_installer "$app/$program" --no-music
 win=$(installer_window)
