@@ -71,6 +71,7 @@ TArchiveSurvey SurveyArchive(const std::string& Archive, const std::string& Fold
   if (folder.empty() || folder.back() != PathDelim) folder += PathDelim;
   if (folder.size() + Name.size() > UnaceTextCapacity || !LoadUnaceLibrary(folder, Name)) {
     survey.Problem = "The extraction library cannot be loaded: " + folder + Name;
+    survey.FirstVolumeUnreadable = true;
     return survey;
   }
   TemporaryFolder = GetTempPath();
@@ -78,6 +79,7 @@ TArchiveSurvey SurveyArchive(const std::string& Archive, const std::string& Fold
       MakeAceInitRecord(CommentBuffer, sizeof CommentBuffer, TemporaryFolder.c_str(), {Info, Error, Request, State});
   if (const int32_t code = UnaceEntryPoints().ACEInitDll(&InitRecord); code != 0) {
     survey.Problem = "The extraction library cannot be started (code " + std::to_string(code) + ")";
+    survey.FirstVolumeUnreadable = true;
     return survey;
   }
   if (Archive.size() > UnaceTextCapacity) {

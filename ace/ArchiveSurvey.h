@@ -22,7 +22,8 @@ struct TArchiveSurvey {
   std::string Problem;
   // The volume the problem lies in; empty when it is not about a volume.
   std::string ProblemVolume;
-  // Nothing of the archive could be read: an extraction would stop before writing anything.
+  // Nothing of the archive could be read, or the library not even loaded: an extraction would
+  // stop before writing anything.
   bool FirstVolumeUnreadable = false;
 };
 
