@@ -17,7 +17,10 @@ void TForm1::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
   }
 
   const TStop list = FocusedList();
-  const TStop lit = list != TStop::None ? list : WordAt(ScreenState, PointerX, PointerY);
+  // Tab goes on from the lit word, lit by the pointer or the keys, even where a list kept the
+  // keyboard meanwhile (the window system hands it back to the list after a dialog); else from the list.
+  const TStop word = WordAt(ScreenState, PointerX, PointerY);
+  const TStop lit = word != TStop::None ? word : list;
   switch (Key) {
     case VK_ESCAPE:
       if (ScreenState == FolderScreen) {

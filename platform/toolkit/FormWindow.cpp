@@ -200,6 +200,11 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
   if (form_.OnKeyDown) Guarded(&form_, [&] { form_.OnKeyDown(&form_, key, shift); });
 }
 
+bool FormWindow::focusNextPrevChild(bool next) {
+  if (form_.OnKeyDown) return false;
+  return QWidget::focusNextPrevChild(next);
+}
+
 bool FormWindow::PreviewKey(QObject* receiver, QKeyEvent* event) {
   // Only the first delivery, to the focused control itself; propagation to its parents is not a new key.
   auto* widget = qobject_cast<QWidget*>(receiver);

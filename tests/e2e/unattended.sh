@@ -65,7 +65,8 @@ run() {
   if [ "$windows" = 1 ]; then
     wine_start "$app/$program" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt" || status=$?
   else
-    env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" "$app/$program" "$@" </dev/null \
+    env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" \
+      LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" "$app/$program" "$@" </dev/null \
       >"$work/out.txt" 2>"$work/err.txt" || status=$?
   fi
   errors=$(cat "$work/err.txt")
@@ -258,7 +259,8 @@ rm "$app"/*.ace "$app"/*.c[0-9][0-9]
 "$acepack" -q -m0 -v 40m "$app/$primary" "$big" || fail "acepack failed on the big payload"
 for delay in 0.2 0.5 0.8; do
   rm -rf "$work/interrupted"
-  env -u DISPLAY TMPDIR="$work/tmp" "$app/$program" --target "$work/interrupted" --log "$work/int.log" \
+  env -u DISPLAY TMPDIR="$work/tmp" LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" \
+    "$app/$program" --target "$work/interrupted" --log "$work/int.log" \
     </dev/null >/dev/null 2>"$work/err.txt" &
   pid=$!
   sleep "$delay"
