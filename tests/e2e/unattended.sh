@@ -257,18 +257,25 @@ head -c $((160 * 1024 * 1024)) /dev/urandom >"$big/huge.bin"
 fresh_app
 rm "$app"/*.ace "$app"/*.c[0-9][0-9]
 "$acepack" -q -m0 -v 40m "$app/$primary" "$big" || fail "acepack failed on the big payload"
-for delay in 0.2 0.5 0.8; do
-  rm -rf "$work/interrupted"
+interrupted=0
+for delay in 0 0.2 0.4; do
+  rm -rf "$work/interrupted" "$work/int.log"
   env -u DISPLAY TMPDIR="$work/tmp" LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp:print_suppressions=0" \
     "$app/$program" --target "$work/interrupted" --log "$work/int.log" \
     </dev/null >/dev/null 2>"$work/err.txt" &
   pid=$!
+  # From the moment the run has started: before its first line a signal ends the program as usual.
+  for _ in $(seq 100); do
+    grep -q "installing into" "$work/int.log" 2>/dev/null && break
+    sleep 0.05
+  done
   sleep "$delay"
   kill -TERM "$pid" 2>/dev/null || true
   status=0
   wait "$pid" || status=$?
   # A run that finished before the signal came is a pass of the first row, not of this one.
   grep -q " complete: " "$work/int.log" 2>/dev/null && continue
+  interrupted=$((interrupted + 1))
   expect_status 2
   grep -q "aborted by a signal" "$work/int.log" || fail "$row: the log does not end with the abort: $(cat "$work/int.log")"
   expect_no_temporary_file "$work/interrupted"
@@ -276,5 +283,6 @@ for delay in 0.2 0.5 0.8; do
     cmp -s "$work/interrupted/huge.bin" "$big/huge.bin" || fail "$row: a cut file was left"
   fi
 done
+[ "$interrupted" -gt 0 ] || fail "$row: every run ended before the signal came"
 
 pass
