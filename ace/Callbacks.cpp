@@ -25,7 +25,7 @@ std::string FolderOf(const std::string& name) {
   return last == std::string::npos ? std::string() : name.substr(0, last + 1);
 }
 
-void ShowError(const std::string& text) { MessageDlg(text, mtError, mbOK); }
+void ShowError(const std::string& text) { TarnAce::ShowComponentMessage(ActiveUnace, text); }
 
 int32_t LowBits(uint64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
@@ -55,6 +55,11 @@ int32_t ProgressPercent(uint64_t Extracted, uint64_t FileSize) {
   const uint64_t percent = muldiv::MulDivSaturated(Extracted, 100, FileSize);
   constexpr int32_t most = std::numeric_limits<int32_t>::max();
   return percent > static_cast<uint64_t>(most) ? most : static_cast<int32_t>(percent);
+}
+
+void ShowComponentMessage(TkxUnace* unace, const std::string& text) {
+  if (unace && unace->OnMessage) unace->OnMessage(unace, text);
+  else MessageDlg(text, mtError, mbOK);
 }
 
 int32_t ACE_CALL InfoCallback(AceCallbackRecord*) { return ACE_ANSWER_OK; }
@@ -130,7 +135,10 @@ int32_t ACE_CALL StateCallback(AceCallbackRecord* Record) {
       }
       break;
     case ACE_RECORD_CRC_CHECK:
-      if (code == ACE_STATE_ENDCRCCHECK && Record->CrcCheck.CrcOk == 0) ShowError("CRC-check error");
+      if (code != ACE_STATE_ENDCRCCHECK) break;
+      if (Record->CrcCheck.CrcOk == 0) ShowError(AceCrcErrorText);
+      if (TkxUnace* unace = ActiveUnace; unace && unace->OnEntryChecked)
+        unace->OnEntryChecked(unace, EntryName(Record->CrcCheck.EntryData), Record->CrcCheck.CrcOk != 0);
       break;
     default:
       break;

@@ -121,3 +121,5 @@ TAceErrorReport DescribeAceError(const AceCallbackRecord& Record, const std::str
   }
   return report;
 }
+
+bool IsEntryErrorCode(int32_t Code) { return Find(EntryErrors, Code) != nullptr; }

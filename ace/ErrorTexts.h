@@ -23,3 +23,7 @@ TAceErrorReport DescribeAceError(const AceCallbackRecord& Record, const std::str
 // Why the library refuses to create an entry of this name, or null when the name is safe: a
 // name that starts with a separator, holds a colon or a ".." folder, or names nothing.
 const char* UnsafeNameReason(std::string_view Name);
+
+// Whether an error code reported through OnError is about one archived entry (it could not be
+// written) rather than the archive, a volume or the library.
+bool IsEntryErrorCode(int32_t Code);

@@ -6,7 +6,6 @@
 #include "ace/TarnAceCallbacks.h"
 #include "ace/TarnAceState.h"
 #include "ace/UnAceV2.h"
-#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Paths.h"
 #include "platform/toolkit/TempFiles.h"
 
@@ -20,8 +19,6 @@ AceInitRecord InitRecord;
 
 // True while the library is extracting: its calls do not nest.
 bool Extracting = false;
-
-void ShowError(const std::string& text) { MessageDlg(text, mtError, mbOK); }
 
 int32_t InitUnace() {
   TemporaryFolder = GetTempPath();
@@ -63,16 +60,16 @@ bool TkxUnace::Extract() {
   if (folder.empty() || folder.back() != PathDelim) folder += PathDelim;
   const std::string library = folder + DllName;
   if (library.size() > UnaceTextCapacity) {
-    ShowError("Unable to load unace2.dll! Its path is longer than " + std::to_string(UnaceTextCapacity) +
-              " bytes (" + library + ")");
+    TarnAce::ShowComponentMessage(this, "Unable to load unace2.dll! Its path is longer than " +
+                                            std::to_string(UnaceTextCapacity) + " bytes (" + library + ")");
     return false;
   }
   if (!LoadUnaceLibrary(folder, DllName)) {
-    ShowError("Unable to load unace2.dll! (" + library + ")");
+    TarnAce::ShowComponentMessage(this, "Unable to load unace2.dll! (" + library + ")");
     return false;
   }
   if (const int32_t code = InitUnace(); code != 0) {
-    ShowError("Unable to initialize unace2.dll. Error code: " + std::to_string(code));
+    TarnAce::ShowComponentMessage(this, "Unable to initialize unace2.dll. Error code: " + std::to_string(code));
     return false;
   }
   if (OnStart) OnStart(this);

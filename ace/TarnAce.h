@@ -16,6 +16,9 @@ enum TKXOverwriteACE : uint8_t { AceAlways = 0, AceNever = 1, AceAsk = 2 };
 // The answer of OnOverWrite; AceCancel skips the entry and ends the whole extraction.
 enum TKXOverWriteResult : uint8_t { AceYes = 0, AceNo = 1, AceCancel = 2 };
 
+// The message of an entry whose checksum did not match.
+inline constexpr const char* AceCrcErrorText = "CRC-check error";
+
 using TOnProgressEvent = std::function<void(TObject* Sender, int32_t Percent, int32_t Extracted, int32_t FileSize,
                                             const std::string& FileName)>;
 using TOnChangeDiskEvent =
@@ -27,6 +30,8 @@ using TOnErrorEvent = std::function<void(TObject* Sender, int32_t ErrorCode, con
                                          const std::string& Status)>;
 using TOnOverWriteEvent =
     std::function<TKXOverWriteResult(TObject* Sender, const std::string& Path, const std::string& FileName)>;
+using TOnEntryCheckedEvent = std::function<void(TObject* Sender, const std::string& FileName, bool CrcOk)>;
+using TOnMessageEvent = std::function<void(TObject* Sender, const std::string& Text)>;
 
 class TkxUnace : public TComponent {
  public:
@@ -54,6 +59,11 @@ class TkxUnace : public TComponent {
   TOnErrorEvent OnError;
   // Asked for every existing (or encrypted) entry while Overwrite is AceAsk.
   TOnOverWriteEvent OnOverWrite;
+  // A file entry has been decoded and its checksum compared: CrcOk when it matched.
+  TOnEntryCheckedEvent OnEntryChecked;
+  // When set, the component's own messages (the library cannot be loaded, a checksum failed)
+  // come here instead of in modal dialogs: a run without a window has nobody to close them.
+  TOnMessageEvent OnMessage;
 
   // Handed to the library when it reports an encrypted entry.
   std::string Password = "amberlattice";

@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/acelib/api/UnaceApi.h"
 
+class TkxUnace;
+
 namespace TarnAce {
+
+// The component's own message: to its OnMessage when set, else in a modal error dialog.
+void ShowComponentMessage(TkxUnace* unace, const std::string& text);
 
 // Notes while the library builds its entry list: ignored.
 int32_t ACE_CALL InfoCallback(AceCallbackRecord* Record);

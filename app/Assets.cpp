@@ -73,6 +73,14 @@ std::string MakeTempName() {
   }
 }
 
+std::string WriteAssetFile(int Asset) {
+  std::string name = MakeTempName();
+  const auto bytes = FindResource(AssetResourceType, AssetNames[Asset]);
+  if (!bytes) throw Exception(std::string("Resource ") + AssetNames[Asset] + " not found");
+  WriteAsset(name, *bytes);
+  return name;
+}
+
 void TForm1::LoadAssets() {
   for (std::string& name : TempFiles) name = MakeTempName();
 

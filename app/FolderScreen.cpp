@@ -35,6 +35,11 @@ void TForm1::EnterFolderScreen() {
   ShowFolderControls(true);
 }
 
+void TForm1::LeaveFolderScreen() {
+  ShowFolderControls(false);
+  ScreenState = MenuScreen;
+}
+
 void TForm1::NewFolderDialog() {
   std::string name = Trim(DefaultFolderName);
   if (!InputQuery("New folder", "Name:", name)) return;

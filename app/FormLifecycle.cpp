@@ -23,6 +23,7 @@ TForm1* Form1 = nullptr;
 int32_t ScreenState = MenuScreen;
 TModEngine* MusicEngine = nullptr;
 bool MusicOff = false;
+bool StartMusicOff = false;
 double HoverPhase = 0;
 std::string ExeFolder;
 std::string DefaultFolderName;
@@ -140,7 +141,7 @@ void TForm1::FormCreate(TObject*) {
 
   ScrollOffset = 0;
   ScrollIndex = 0;
-  MusicOff = false;
+  MusicOff = StartMusicOff;
   HoverPhase = 0;
 
   SetClientSize(ScreenWidth, ScreenHeight);
@@ -176,7 +177,8 @@ void TForm1::FormShow(TObject*) {
   StartTextPage(PageIndex);
   MusicEngine = new TModEngine(this);
   try {
-    MusicEngine->Play(TempFiles[ModuleAsset]);
+    // Started with the music off, the music word's first press starts it.
+    if (!MusicOff) MusicEngine->Play(TempFiles[ModuleAsset]);
   } catch (...) {
     // The installer runs without music.
   }

@@ -1,4 +1,4 @@
-// Pointer tracking, the title-bar areas, presses on the words, Escape, and the music toggle.
+// Pointer tracking, the title-bar areas, presses on the words, and the music toggle.
 #include "app/Unit1.h"
 #include "effects/Fonts.h"
 #include "graph64/graph64.h"
@@ -21,15 +21,15 @@ void TForm1::FormMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int
   // The left button alone: no modifier, no other button, not the second press of a double-click.
   if (Button != mbLeft || Shift != TShiftState{ssLeft}) return;
   // The press's own position is not used: the words answer to the pointer as last tracked.
-  const int32_t x = PointerX;
-  const int32_t y = PointerY;
+  ActOnWordAt(PointerX, PointerY);
+}
 
+void TForm1::ActOnWordAt(int32_t x, int32_t y) {
   if (InstallBackRect.Contains(x, y)) {
     if (ScreenState == MenuScreen) {
       EnterFolderScreen();
     } else if (ScreenState == FolderScreen) {
-      ShowFolderControls(false);
-      ScreenState = MenuScreen;
+      LeaveFolderScreen();
     }
   } else if (MusicRect.Contains(x, y)) {
     if (ScreenState == InstallingScreen) ToggleMusicInstalling();
@@ -42,10 +42,6 @@ void TForm1::FormMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int
   } else if (NewFolderRect.Contains(x, y)) {
     if (ScreenState == FolderScreen) NewFolderDialog();
   }
-}
-
-void TForm1::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_ESCAPE) Close();
 }
 
 void TForm1::ToggleMusic() {

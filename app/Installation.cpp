@@ -7,6 +7,8 @@
 #include "ace/TarnAce.h"
 #include "app/Unit1.h"
 #include "app/ContentInForce.h"
+#include "app/InstallCheck.h"
+#include "app/RunReport.h"
 #include "graph64/graph64.h"
 #include "platform/files/FileIo.h"
 #include "platform/toolkit/Application.h"
@@ -32,7 +34,30 @@ bool FileExists(const std::string& name) {
 
 }  // namespace
 
+bool TForm1::InstallationCanStart(TInstallCheck& Check) {
+  const std::string secondArchive = ExeFolder + ContentInForce().secondArchiveName;
+  Check = CheckInstallation(ExeFolder + WithoutPadding(ArchiveName), FileExists(secondArchive) ? secondArchive : "",
+                            DirectoryListBox1->Directory(), ExtractFilePath(TempFiles[UnaceAsset]),
+                            ExtractFileName(TempFiles[UnaceAsset]));
+  switch (Check.Verdict) {
+    case TInstallVerdict::Go:
+    // Nothing would be written before these stop the run, which reports them as it always has.
+    case TInstallVerdict::ArchiveUnreadable:
+    case TInstallVerdict::TargetReadOnly:
+      return true;
+    case TInstallVerdict::VolumeUnreadable:
+    case TInstallVerdict::TooLittleSpace:
+      break;
+  }
+  // The run would stop part-way: nothing is written, and the folder screen stays for another choice.
+  if (RunReport) RunReport->Error(Check.Message);
+  MessageBox(this, Check.Message, "Cannot install", MB_OK | MB_ICONERROR);
+  return false;
+}
+
 void TForm1::RunInstallation() {
+  TInstallCheck check;
+  if (!InstallationCanStart(check)) return;
   DXTimer1->SetEnabled(false);
   InstallAborted = false;
 
@@ -57,6 +82,10 @@ void TForm1::RunInstallation() {
   kxUnace1->DllPath = libraryFolder;
   kxUnace1->DllName = libraryName;
   ShowFolderControls(false);
+  if (RunReport) {
+    RunReport->BeginRun(TargetFolder);
+    RunReport->Archive(kxUnace1->Filename, &check.Primary);
+  }
 
   // A library that cannot be loaded or started has shown its own dialog and raised no error
   // event; nothing was extracted, so the run must not end as complete.
@@ -72,6 +101,7 @@ void TForm1::RunInstallation() {
     kxUnace1->Extractpath = TargetFolder;
     kxUnace1->DllPath = libraryFolder;
     kxUnace1->DllName = libraryName;
+    if (RunReport) RunReport->Archive(secondArchive, &check.Second);
     // Existing files are overwritten, as for the first archive: the mode stays AceAlways.
     extracted = kxUnace1->Extract() && extracted;
     ShowPendingProgress();
@@ -79,6 +109,10 @@ void TForm1::RunInstallation() {
 
   // A window closed during the run has run its close steps: no box and no tick after them.
   const bool closed = !Visible();
+  if (RunReport)
+    RunReport->EndRun(InstallAborted ? "aborted"
+                      : extracted && RunReport->Failed() == 0 && InstallErrors == 0 ? "complete"
+                                                                                       : "incomplete");
   if (!InstallAborted && InstallErrors == 0 && extracted && !closed) {
     Application->SetTitle("Done!");
     MessageBox(this, "Install complete!", "Install", MB_OK | MB_ICONINFORMATION);

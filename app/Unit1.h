@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Layout.h"
+#include "app/WordOrder.h"
 #include "platform/toolkit/Bitmap.h"
 #include "platform/toolkit/Form.h"
 
@@ -20,6 +21,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TModEngine;
 class TkxUnace;
+struct TInstallCheck;
 
 // The assets of type ANYOL1, in the order of TempFiles.
 constexpr int TempFileCount = 21;
@@ -45,10 +47,14 @@ extern uint8_t ArchiveVolumes;
 extern std::string TargetFolder;
 extern bool InstallAborted;
 extern int32_t InstallErrors;
+// The window starts with the music off (the word then reads "music").
+extern bool StartMusicOff;
 
 // Builds, reserves and returns a fresh temporary file name: the temporary folder, "~fs", the
 // seconds of the local time and the first number that gives a free name, then ".tmp".
 std::string MakeTempName();
+// Writes one asset to a fresh temporary file and returns its name.
+std::string WriteAssetFile(int Asset);
 // Path with the platform's folder separator at its end; an empty path gives the separator alone.
 std::string WithBackslash(const std::string& Path);
 
@@ -100,15 +106,29 @@ class TForm1 : public TForm {
   void PresentFrame();
 
   // Input.
+  // What a press does at (x, y): the word whose hot rectangle holds it acts as the screen says.
+  void ActOnWordAt(int32_t x, int32_t y);
+  // The keys light a word by putting the tracked pointer on it, so that the pointer and the keys
+  // share one lit word; a list lit by the keys takes the keyboard instead.
+  void LightStop(TStop Stop);
+  // The list that has the keyboard, or None.
+  TStop FocusedList() const;
+  // Enter or Space: the lit word acts as a press on it would.
+  void ChooseLitWord();
   void ToggleMusic();
   void ToggleMusicInstalling();
 
   // The folder screen.
   void ShowFolderControls(bool On);
   void EnterFolderScreen();
+  // "back": the lists go and the menu returns.
+  void LeaveFolderScreen();
   void NewFolderDialog();
 
   // The installation run.
+  // Reads every volume and compares what they unpack to with the target's free space. False,
+  // after a box that says why, when the run would stop part-way.
+  bool InstallationCanStart(TInstallCheck& Check);
   void RunInstallation();
   void AbortInstallation();
   // Bar 1 shows the entry being extracted, bar 2 the volumes started; percent 0 to 100.
@@ -116,6 +136,7 @@ class TForm1 : public TForm {
   void kxUnace1Progress(TObject* Sender, int32_t Percent, int32_t Extracted, int32_t FileSize,
                         const std::string& FileName);
   void kxUnace1ChangeDisk(TObject* Sender, int32_t Disk, int32_t TotalDisks, const std::string& Volume);
+  void kxUnace1EntryChecked(TObject* Sender, const std::string& FileName, bool CrcOk);
   void kxUnace1Error(TObject* Sender, int32_t ErrorCode, const std::string& Filename, const std::string& Event,
                      const std::string& Command, const std::string& Status);
   // A run reports far more often than a screen can show: the installing screen is presented

@@ -32,6 +32,8 @@ class TControl : public TComponent {
 
   void SetFocus();
   bool Focused() const;
+  // Hands the keyboard back to the form when this control has it; otherwise does nothing.
+  void DropFocus();
   HWND Handle() const { return widget_; }
 
  protected:
@@ -48,7 +50,6 @@ class TControl : public TComponent {
   void ShowWidget(bool Visible);
   void EnableWidget(bool Enabled);
   void ApplyLook();
-  void DropFocus();
 
   TForm* form_;
   HWND widget_ = nullptr;

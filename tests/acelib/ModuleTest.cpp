@@ -308,6 +308,37 @@ TEST_F(ModuleTest, ArchiveErrorsAreReportedAndEndTheRun) {
   EXPECT_EQ(lib.Of('e', ACE_RECORD_ARCHIVE)[0].name, tmp / "missing.ace");
 }
 
+TEST_F(ModuleTest, AListingNoticesAVolumeCutShortInsideAnEntry) {
+  // An entry's data cut short is passed over unread by a listing, which must not call the archive whole.
+  acetest::ArchiveOptions volumes;
+  volumes.volumeSize = 200;
+  const std::string big(500, 'b');
+  struct Case {
+    const char* what;
+    std::string volume;  // the file cut short, of "cut" below
+    size_t keep;         // bytes kept of it
+    int code;
+  };
+  const Case cases[] = {
+      {"whole", "", 0, 0},
+      {"the last volume, inside its entry", "cut.c01", 60, ACE_ERROR_READARCHIVE},
+      {"a middle volume, inside the entry going on", "cut.c00", 120, ACE_ERROR_READARCHIVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string archive = Build(dir, "cut", {File("a.txt", "first"), File("big.bin", big)}, volumes);
+    ASSERT_TRUE(fs::exists(dir / "cut.c01"));
+    if (!c.volume.empty()) fs::resize_file(dir / c.volume, c.keep);
+    EXPECT_EQ(lib.List(archive), c.code);
+    const auto errors = lib.Of('e', ACE_RECORD_ARCHIVE);
+    ASSERT_EQ(errors.size(), c.code == 0 ? 0u : 1u);
+    if (c.code != 0) {
+      EXPECT_EQ(errors[0].name, dir / c.volume);
+    }
+  }
+}
+
 TEST_F(ModuleTest, MissingNextVolumeIsReportedWithoutWaiting) {
   acetest::ArchiveOptions options;
   options.volumeSize = 30;

@@ -247,25 +247,38 @@ TEST_F(Presses, ThePointerIsTrackedAndReadsAwayOffTheWindowOrOverAFolderControl)
   }
 }
 
-TEST_F(Presses, EscapeClosesOnEveryScreenAndOtherKeysDoNothing) {
+TEST_F(Presses, EscapeClosesTheMenuGoesBackFromTheFolderScreenAndAbortsAnInstallation) {
   for (int screen = 0; screen < 3; ++screen) {
     Enter(screen);
+    // With no word lit, Enter and Space choose nothing; other keys do nothing.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Q, Qt::Key_F1}) QTest::keyClick(Window(), key);
     ASSERT_TRUE(form->Visible()) << "screen " << screen;
+    ASSERT_EQ(ScreenState, screen);
     QTest::keyClick(Window(), Qt::Key_Escape);
+    if (screen == FolderScreen) {
+      EXPECT_TRUE(form->Visible());
+      EXPECT_EQ(ScreenState, MenuScreen);
+      EXPECT_FALSE(form->DirectoryListBox1->Visible());
+      QTest::keyClick(Window(), Qt::Key_Escape);
+    } else if (screen == InstallingScreen) {
+      EXPECT_TRUE(form->Visible());
+      EXPECT_TRUE(InstallAborted);
+      continue;
+    }
     EXPECT_FALSE(form->Visible()) << "screen " << screen;
     EXPECT_EQ(temp.Entries(), std::vector<std::string>{}) << "the temporary files go at close";
   }
 }
 
-TEST_F(Presses, EscapeClosesWhileTheFolderListHasTheFocus) {
+TEST_F(Presses, EscapeGoesBackWhileTheFolderListHasTheFocus) {
   Enter(FolderScreen);
   QApplication::setActiveWindow(Window());
   form->DirectoryListBox1->SetFocus();
   auto* list = static_cast<QWidget*>(form->DirectoryListBox1->Handle());
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }));
   QTest::keyClick(list, Qt::Key_Escape);
-  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(ScreenState, MenuScreen);
 }
 
 TEST_F(Presses, BackReturnsToTheMenuAndTheFolderListKeepsItsFolder) {

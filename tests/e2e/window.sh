@@ -89,8 +89,20 @@ for _ in $(seq 10); do
 done
 [ $changed = 1 ] || fail "the folder screen's caption did not appear"
 
-# Escape closes the window and leaves no temporary file behind.
+# Escape goes back from the folder screen: its caption goes. On the menu Escape closes the
+# window and leaves no temporary file behind.
 xdotool mousemove $((wx + 150)) $((wy + 150))
+xdotool key Escape
+back=0
+for _ in $(seq 25); do
+  shoot "$work/back.png"
+  ink=$(convert "$work/back.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
+    tail -n +2 | grep -vc '#000029' || true)
+  # The menu's effects pass there too: the caption's row is tested where the dot logo is not.
+  [ "$ink" -lt 20 ] && { back=1; break; }
+  sleep 0.2
+done
+[ $back = 1 ] || fail "Escape did not leave the folder screen"
 xdotool key Escape
 wait_exit 10 || fail "Escape did not close the installer"
 [ "$status" = 0 ] || fail "the installer exited with status $status"

@@ -224,8 +224,7 @@ TEST_F(InstallRun, ClosingTheWindowDuringTheRunStopsItWithoutAnotherBox) {
   WriteVolumes(payload.path() / PrimaryName(), {File("big.bin", big), File("z.txt", "last")}, 1);
   WriteVolumes(payload.path() / SecondName(), {File("second.txt", "second")}, 1);
   OnEveryProgress([&](int n) {
-    if (n == 0)
-      QCoreApplication::postEvent(Window(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    if (n == 0) form->Close();
   });
   Install();
   EXPECT_FALSE(form->Visible());

@@ -100,6 +100,9 @@ bool ArchiveReader::Next(FileHeader& entry) {
   // Skip what the caller did not read of the current entry: its data in this volume is
   // already behind off_, but later segments still have to be passed over.
   while (inEntry_) {
+    // Passed over unread, a segment that its volume cuts short would otherwise go unnoticed: a
+    // listing would call a truncated archive whole.
+    if (cutShort_) Fail(ErrorKind::kReadArchive, "volume ends inside an entry");
     segmentLeft_ = 0;
     if (!NextSegment()) inEntry_ = false;
   }
@@ -115,7 +118,8 @@ bool ArchiveReader::Next(FileHeader& entry) {
       auto h = ParseFileHeader(header_.data(), header_.size());
       if (!h) Fail(ErrorKind::kBrokenArchive, "malformed file header");
       dataOff_ = off_;
-      if (h->packSize > volume_->Size() - std::min(off_, volume_->Size())) {
+      cutShort_ = h->packSize > volume_->Size() - std::min(off_, volume_->Size());
+      if (cutShort_) {
         // The volume is cut short: let the entry read up to the end and fail there.
         off_ = volume_->Size();
       } else {
@@ -150,7 +154,8 @@ bool ArchiveReader::NextSegment() {
       if (!h || !(h->flags & fileflag::kFromPrevious) || h->name != entryName_)
         Fail(ErrorKind::kBrokenArchive, "continued entry missing from the next volume");
       dataOff_ = off_;
-      off_ = h->packSize > volume_->Size() - off_ ? volume_->Size() : off_ + h->packSize;
+      cutShort_ = h->packSize > volume_->Size() - off_;
+      off_ = cutShort_ ? volume_->Size() : off_ + h->packSize;
       segmentFlags_ = h->flags;
       segmentLeft_ = h->packSize;
       entryCrc_ = h->crc;

@@ -72,6 +72,7 @@ class ArchiveReader {
   uint64_t segmentLeft_ = 0;
   uint64_t dataOff_ = 0;
   uint32_t entryCrc_ = 0;
+  bool cutShort_ = false;  // the current segment's volume ends before its data does
 };
 
 // The packed bytes of the reader's current entry as a ByteInput.
