@@ -1,5 +1,7 @@
 #include "platform/acelib/core/Huffman.h"
 
+#include <algorithm>
+
 #include "platform/acelib/core/Errors.h"
 #include "platform/acelib/format/CodeOrder.h"
 
@@ -31,7 +33,9 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     used = 1;
   }
   maxLen_ = maxLen;
-  entries_.assign(size_t{1} << maxLen, 0);
+  // Every entry is written below, the unused tail as well: no clearing first.
+  entries_.resize(size_t{1} << maxLen);
+  uint16_t* const entries = entries_.data();
   uint32_t code = 0;
   const uint32_t full = 1u << maxLen;
   for (int k = used - 1; k >= 0; --k) {
@@ -40,9 +44,10 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     const uint32_t span = 1u << (maxLen - l);
     if (code + span > full) throw DataError("over-subscribed Huffman table");
     const uint16_t e = static_cast<uint16_t>((sym[k] << 4) | l);
-    for (uint32_t v = code; v < code + span; ++v) entries_[v] = e;
+    std::fill_n(entries + code, span, e);
     code += span;
   }
+  std::fill(entries + code, entries + full, uint16_t{0});
 }
 
 void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
