@@ -77,8 +77,7 @@ Choice Parser::Best(size_t pos) {
     const int score = static_cast<int>(length) * kLiteralBits - (kSymbolBits + kLengthBits - (k == 0 ? 2 : 0));
     if (score > best.score) best = {length, static_cast<uint32_t>(distance), score};
   }
-  finder_.InsertUpTo(pos + 1);
-  finder_.Candidates(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
+  finder_.Search(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
     const auto x = static_cast<uint32_t>(distance - 1);
     const unsigned base = NewMatchBase(x);
     if (length < base) return true;
@@ -132,9 +131,8 @@ unsigned Parser::Matches(size_t pos, unsigned limit, const DistanceHistory& hist
       relax(l, static_cast<uint32_t>(distance), symbol + prices_.Length(l - shortest));
     longest = std::max(longest, length);
   }
-  finder_.InsertUpTo(pos + 1);
   unsigned priced = 1;  // shorter lengths have a nearer, cheaper candidate
-  finder_.Candidates(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
+  finder_.Search(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
     const auto x = static_cast<uint32_t>(distance - 1);
     const unsigned base = NewMatchBase(x);
     const unsigned top = std::min(length, base + 255);
@@ -154,30 +152,33 @@ size_t Parser::Optimal(size_t pos, size_t stop) {
   const uint8_t* bytes = finder_.Data();
   const size_t n = std::min(stop - pos, kSegment);
   nodes_.resize(kSegment + kMaxMatch + 1);
+  histories_.resize(kSegment + 1);
   for (size_t j = 0; j <= n + kMaxMatch; ++j) nodes_[j].price = kUnreached;
-  nodes_[0] = {0, 0, 0, history_};
+  nodes_[0] = {0, 0, 0};
+  histories_[0] = history_;
 
   for (size_t i = 0; i < n; ++i) {
     const Node here = nodes_[i];
+    DistanceHistory& history = histories_[i];
+    if (i > 0) {
+      history = histories_[i - (here.length == 0 ? 1 : here.length)];
+      if (here.length != 0) history.Apply(here.distance - 1, here.length);
+    }
     const size_t p = pos + i;
     const auto relax = [&](unsigned length, uint32_t distance, uint32_t price) {
       Node& there = nodes_[i + length];
       const uint32_t total = here.price + price;
       if (total >= there.price) return;
-      there.price = total;
-      there.length = static_cast<uint16_t>(length);
-      there.distance = distance;
-      there.history = here.history;
-      there.history.Apply(distance - 1, length);
+      there = {total, static_cast<uint16_t>(length), distance};
     };
     Node& next = nodes_[i + 1];
     const uint32_t literal = here.price + prices_.Main(bytes[p]);
-    if (literal < next.price) next = {literal, 0, 0, here.history};
+    if (literal < next.price) next = {literal, 0, 0};
 
     const unsigned limit = static_cast<unsigned>(std::min<size_t>(kMaxMatch, end_ - p));
     unsigned longestLength = 0;
     uint32_t longestDistance = 0;
-    Matches(p, limit, here.history, [&](unsigned length, uint32_t distance, uint32_t price) {
+    Matches(p, limit, history, [&](unsigned length, uint32_t distance, uint32_t price) {
       if (length > longestLength) {
         longestLength = length;
         longestDistance = distance;
