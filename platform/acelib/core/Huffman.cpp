@@ -72,10 +72,16 @@ void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
       if (run > count - n) run = count - n;
       while (run-- > 0) values[n++] = 0;
     }
-    bits.CheckOverrun();
   }
+  // Every pass adds a value, so bits read past the end (as zeros) cannot keep the loop
+  // going: one check afterwards does.
+  bits.CheckOverrun();
   if (upper > 0) {
-    for (int k = 1; k < count; ++k) values[k] = static_cast<uint8_t>((values[k] + values[k - 1]) % upper);
+    // Both terms are below upper, so their sum is reduced by one subtraction at most.
+    for (int k = 1; k < count; ++k) {
+      const int v = values[k] + values[k - 1];
+      values[k] = static_cast<uint8_t>(v >= upper ? v - upper : v);
+    }
   }
   uint8_t lengths[512];
   for (int k = 0; k < count; ++k) lengths[k] = static_cast<uint8_t>(values[k] ? values[k] + lower : 0);

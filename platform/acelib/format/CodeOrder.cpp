@@ -1,7 +1,9 @@
 #include "platform/acelib/format/CodeOrder.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace ace::format {
 namespace {
@@ -12,9 +14,53 @@ namespace {
 using Key = uint32_t;
 constexpr int kShift = 16;
 
-// Recursion depth is bounded by the table size (at most a few hundred entries).
+// The procedure as the format gives it. Recursion depth is bounded by the table size (at
+// most a few hundred entries).
+template <bool kShortcut>
+void Order(Key* e, int lo, int hi);
+
+// A range of equal lengths still gets permuted, but only by its size: the permutation for
+// each size is worked out once, and applied instead of sorting such ranges (where most of
+// the procedure's time goes, as lengths take few distinct values).
+constexpr int kKnownSizes = 300;
+struct EqualOrders {
+  std::vector<uint16_t> from;  // for size n from offset[n]: position t takes entry from[t]
+  int offset[kKnownSizes + 1] = {};
+};
+
+const EqualOrders& Equal() {
+  static const EqualOrders orders = [] {
+    EqualOrders o;
+    std::vector<Key> keys(kKnownSizes);
+    for (int n = 3; n <= kKnownSizes; ++n) {
+      o.offset[n] = static_cast<int>(o.from.size());
+      for (int t = 0; t < n; ++t) keys[static_cast<size_t>(t)] = static_cast<Key>(t);
+      Order<false>(keys.data(), 0, n - 1);
+      for (int t = 0; t < n; ++t) o.from.push_back(static_cast<uint16_t>(keys[static_cast<size_t>(t)]));
+    }
+    return o;
+  }();
+  return orders;
+}
+
+bool OrderedAsEqual(Key* e, int lo, int hi) {
+  const int n = hi - lo + 1;
+  if (n < 3 || n > kKnownSizes) return false;
+  const Key length = e[lo] >> kShift;
+  for (int k = lo + 1; k <= hi; ++k)
+    if ((e[k] >> kShift) != length) return false;
+  const EqualOrders& orders = Equal();
+  const uint16_t* from = orders.from.data() + orders.offset[n];
+  Key copy[kKnownSizes];
+  std::copy(e + lo, e + hi + 1, copy);
+  for (int t = 0; t < n; ++t) e[lo + t] = copy[from[t]];
+  return true;
+}
+
+template <bool kShortcut>
 void Order(Key* e, int lo, int hi) {
   while (true) {
+    if (kShortcut && OrderedAsEqual(e, lo, hi)) return;
     int i = lo, j = hi;
     const Key p = e[hi] >> kShift;
     const Key above = (p + 1) << kShift;  // length > p  <=>  key >= above
@@ -30,7 +76,7 @@ void Order(Key* e, int lo, int hi) {
     } while (i < j);
     if (lo < j) {
       if (j - lo >= 2)
-        Order(e, lo, j);
+        Order<kShortcut>(e, lo, j);
       else if ((e[lo] >> kShift) < (e[j] >> kShift))
         std::swap(e[lo], e[j]);
     }
@@ -56,7 +102,7 @@ void OrderByLength(uint8_t* lengths, uint16_t* symbols, int count) {
     e = large.get();
   }
   for (int k = 0; k < count; ++k) e[k] = Key{lengths[k]} << kShift | symbols[k];
-  Order(e, 0, count - 1);
+  Order<true>(e, 0, count - 1);
   for (int k = 0; k < count; ++k) {
     lengths[k] = static_cast<uint8_t>(e[k] >> kShift);
     symbols[k] = static_cast<uint16_t>(e[k]);
