@@ -47,7 +47,7 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     std::fill_n(entries + code, span, e);
     code += span;
   }
-  std::fill(entries + code, entries + full, uint16_t{0});
+  std::fill(entries + code, entries + full, kUnused);
 }
 
 void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {

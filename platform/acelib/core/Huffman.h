@@ -35,18 +35,28 @@ class HuffmanTable {
     template <class Bits>
     int Decode(Bits& bits) const {
       const uint16_t e = entries[bits.PeekUnchecked(maxLen)];
-      if (e == 0) Invalid();
+      if (e == kUnused) Invalid();
+      bits.SkipUnchecked(e & 15);
+      return e >> 4;
+    }
+    // For a table built with kMaxLen whose caller rejects symbols of kUnusedSymbol and
+    // above anyway: an unused code reads as that symbol, consuming nothing.
+    template <int kMaxLen, class Bits>
+    int DecodeUnused(Bits& bits) const {
+      const uint16_t e = entries[bits.PeekUnchecked(kMaxLen)];
       bits.SkipUnchecked(e & 15);
       return e >> 4;
     }
   };
+  static constexpr int kUnusedSymbol = 0xFFF;
   Lookup View() const { return {entries_.data(), maxLen_}; }
 
   [[noreturn]] static void Invalid();
 
  private:
   int maxLen_ = 0;
-  // One entry per maxLen-bit value: symbol << 4 | code length; 0 marks an unused code.
+  // One entry per maxLen-bit value: symbol << 4 | code length; kUnused marks an unused code.
+  static constexpr uint16_t kUnused = kUnusedSymbol << 4;
   std::vector<uint16_t> entries_;
 };
 

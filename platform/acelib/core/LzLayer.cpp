@@ -1,5 +1,6 @@
 #include "platform/acelib/core/LzLayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/acelib/core/Errors.h"
@@ -73,11 +74,13 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
   BitReader::Cursor bits(reader);
   HuffmanTable::Lookup mainTable = main_.View();
   HuffmanTable::Lookup lengthTable = lengths_.View();
-  uint32_t blockLeft = blockLeft_;
+  // Where the block would end were all its remaining symbols literals: a literal leaves
+  // it where it is, so the literal path counts nothing.
+  uint64_t blockEnd = pos + blockLeft_;
   uint32_t h0 = history_[0], h1 = history_[1], h2 = history_[2], h3 = history_[3];
   const auto save = [&] {
     window.SetPos(pos);
-    blockLeft_ = blockLeft;
+    blockLeft_ = static_cast<uint32_t>(blockEnd - pos);
     history_[0] = h0;
     history_[1] = h1;
     history_[2] = h2;
@@ -86,62 +89,67 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
   };
 
   while (pos < limit) {
-    if (blockLeft == 0) {
+    if (pos == blockEnd) {
       bits.Sync();
       ReadBlockHeader(reader);
       bits.Reload();
       mainTable = main_.View();
       lengthTable = lengths_.View();
-      blockLeft = blockLeft_;
+      blockEnd = pos + blockLeft_;
     }
-    --blockLeft;
-    bits.Fill();
-    const int sym = mainTable.Decode(bits);
-    if (sym < 256) {
-      ring[pos & mask] = static_cast<uint8_t>(sym);
-      ++pos;
-      continue;
-    }
-    uint32_t x;
-    size_t len;
-    if (sym < 260) {
-      // The entry used moves to the front; those more recent shift back by one.
-      switch (sym - 256) {
-        case 0: x = h0; break;
-        case 1: x = h1; h1 = h0; break;
-        case 2: x = h2; h2 = h1; h1 = h0; break;
-        default: x = h3; h3 = h2; h2 = h1; h1 = h0; break;
+    uint64_t stop = std::min(limit, blockEnd);
+    while (pos < stop) {
+      bits.Fill();
+      const int sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
+      if (sym < 256) {
+        ring[pos & mask] = static_cast<uint8_t>(sym);
+        ++pos;
+        continue;
       }
-      h0 = x;
-      bits.Fill();
-      len = static_cast<size_t>(lengthTable.Decode(bits)) + (sym < 258 ? 2 : 3);
-    } else if (sym < kSwitchSymbol) {
-      const int b = sym - 260;
-      x = b < 2 ? static_cast<uint32_t>(b) : bits.Read(b - 1) + (1u << (b - 1));
-      bits.Fill();
-      len = static_cast<size_t>(lengthTable.Decode(bits)) + (x <= 255 ? 2 : x <= 8191 ? 3 : 4);
-      h3 = h2;
-      h2 = h1;
-      h1 = h0;
-      h0 = x;
-    } else if (sym == kSwitchSymbol && allowSwitch) {
-      save();
-      reader.CheckOverrun();
-      return Stop::kSwitch;
-    } else {
-      throw DataError("invalid LZ symbol");
+      uint32_t x;
+      size_t len;
+      if (sym < 260) {
+        // The entry used moves to the front; those more recent shift back by one.
+        switch (sym - 256) {
+          case 0: x = h0; break;
+          case 1: x = h1; h1 = h0; break;
+          case 2: x = h2; h2 = h1; h1 = h0; break;
+          default: x = h3; h3 = h2; h2 = h1; h1 = h0; break;
+        }
+        h0 = x;
+        bits.Fill();
+        len = static_cast<size_t>(lengthTable.Decode(bits)) + (sym < 258 ? 2 : 3);
+      } else if (sym < kSwitchSymbol) {
+        const int b = sym - 260;
+        x = b < 2 ? static_cast<uint32_t>(b) : bits.Read(b - 1) + (1u << (b - 1));
+        bits.Fill();
+        len = static_cast<size_t>(lengthTable.Decode(bits)) + (x <= 255 ? 2 : x <= 8191 ? 3 : 4);
+        h3 = h2;
+        h2 = h1;
+        h1 = h0;
+        h0 = x;
+      } else if (sym == kSwitchSymbol && allowSwitch) {
+        --blockEnd;
+        save();
+        reader.CheckOverrun();
+        return Stop::kSwitch;
+      } else {
+        throw DataError("invalid LZ symbol");
+      }
+      const uint64_t dist = uint64_t{x} + 1;
+      if (dist > pos || dist > dict) throw DataError("match distance beyond the history");
+      if (len > hardEnd - pos) throw DataError("match past the end of the data");
+      size_t n = len;
+      if (n > limit - pos) {
+        n = static_cast<size_t>(limit - pos);
+        pendingLen_ = len - n;
+        pendingDist_ = static_cast<size_t>(dist);
+      }
+      CopyMatch(ring, mask, pos, static_cast<size_t>(dist), n);
+      pos += n;
+      blockEnd += n - 1;
+      stop = std::min(limit, blockEnd);
     }
-    const uint64_t dist = uint64_t{x} + 1;
-    if (dist > pos || dist > dict) throw DataError("match distance beyond the history");
-    if (len > hardEnd - pos) throw DataError("match past the end of the data");
-    size_t n = len;
-    if (n > limit - pos) {
-      n = static_cast<size_t>(limit - pos);
-      pendingLen_ = len - n;
-      pendingDist_ = static_cast<size_t>(dist);
-    }
-    CopyMatch(ring, mask, pos, static_cast<size_t>(dist), n);
-    pos += n;
   }
   save();
   reader.CheckOverrun();
