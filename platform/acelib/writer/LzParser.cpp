@@ -156,31 +156,28 @@ size_t Parser::Optimal(size_t pos, size_t stop) {
   const uint8_t* bytes = finder_.Data();
   const size_t n = std::min(stop - pos, kSegment);
   nodes_.resize(kSegment + kMaxMatch + 1);
-  histories_.resize(kSegment + 1);
   for (size_t j = 0; j <= n + kMaxMatch; ++j) nodes_[j].price = kUnreached;
-  nodes_[0] = {0, 0, 0};
-  histories_[0] = history_;
+  nodes_[0] = {0, 0, 0, history_};
 
   for (size_t i = 0; i < n; ++i) {
     const Node here = nodes_[i];
-    DistanceHistory& history = histories_[i];
-    if (i > 0) {
-      history = histories_[i - (here.length == 0 ? 1 : here.length)];
-      if (here.length != 0) history.Apply(here.distance - 1, here.length);
-    }
     const size_t p = pos + i;
     const auto relax = [&](unsigned length, uint32_t distance, uint32_t price) {
       Node& there = nodes_[i + length];
       const uint32_t total = here.price + price;
       if (total >= there.price) return;
-      there = {total, static_cast<uint16_t>(length), distance};
+      there.price = total;
+      there.length = static_cast<uint16_t>(length);
+      there.distance = distance;
+      there.history = here.history;
+      there.history.Apply(distance - 1, length);
     };
     Node& next = nodes_[i + 1];
     const uint32_t literal = here.price + prices_.Main(bytes[p]);
-    if (literal < next.price) next = {literal, 0, 0};
+    if (literal < next.price) next = {literal, 0, 0, here.history};
 
     const unsigned limit = static_cast<unsigned>(std::min<size_t>(kMaxMatch, end_ - p));
-    const auto [longestLength, longestDistance] = Matches(p, limit, history, relax);
+    const auto [longestLength, longestDistance] = Matches(p, limit, here.history, relax);
     // A long match is taken as it is: planning through it gains next to nothing and
     // costs a price for every length it covers.
     if (longestLength >= settings_.search.niceLength) {

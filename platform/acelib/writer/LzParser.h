@@ -91,12 +91,11 @@ class Parser {
   std::vector<uint8_t> Finish() { return coder_.Finish(); }
 
  private:
-  // The distance history after the token is derived once the node is reached, from the
-  // node the token starts at: relaxing, done for every length of every match, stays small.
   struct Node {
     uint32_t price;
     uint16_t length;    // of the token arriving here; 0 for a literal
     uint32_t distance;  // of that token's match
+    DistanceHistory history;  // after that token
   };
 
   // Lengths up to `limit` of the repeats and chain matches at pos, each length with the
@@ -119,7 +118,6 @@ class Parser {
   DistanceHistory history_;
   BlockCoder coder_;
   std::vector<Node> nodes_;
-  std::vector<DistanceHistory> histories_;  // per node of the segment, once reached
   std::vector<std::pair<uint32_t, uint16_t>> path_;
 };
 
