@@ -3,7 +3,7 @@
 // members can refer back into earlier members; a non-solid member simply sets its own
 // start as the lowest position a match may use.
 //
-// Two indexes: hash chains link every position to the previous one with the same prefix
+// Three indexes: hash chains link every position to the previous one with the same prefix
 // and allow deep searches, but each step is a dependent load from a large table. Rows
 // keep the newest sixteen positions per hash together with an eight-bit check of the
 // prefix, so a search touches one row and only the history bytes that likely match; the
