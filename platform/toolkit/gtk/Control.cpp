@@ -115,16 +115,18 @@ void TControl::ApplyLook() {
 
 namespace {
 
-// The widget that takes the keyboard: the control itself or its first part that can.
+// The widget that takes the keyboard: the control's first part that can, else the control itself. A part comes
+// first: a scrolled window can take the keyboard too, but keys given to it never reach the list inside.
 GtkWidget* Focusable(GtkWidget* widget) {
-  if (gtk_widget_get_can_focus(widget) || !GTK_IS_CONTAINER(widget)) return widget;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
   GtkWidget* found = nullptr;
-  for (GList* c = children; c && !found; c = c->next) {
-    GtkWidget* inner = Focusable(GTK_WIDGET(c->data));
-    if (gtk_widget_get_can_focus(inner)) found = inner;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && !found; c = c->next) {
+      GtkWidget* inner = Focusable(GTK_WIDGET(c->data));
+      if (gtk_widget_get_can_focus(inner)) found = inner;
+    }
+    g_list_free(children);
   }
-  g_list_free(children);
   return found ? found : widget;
 }
 
