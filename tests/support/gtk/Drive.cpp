@@ -12,6 +12,8 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -32,10 +34,42 @@ Display* X() {
 
 GtkWidget* WidgetOf(const TForm& form) { return static_cast<GtkWidget*>(form.Handle()); }
 
-// Everything already waiting, and what the requests sent so far bring back.
+// GDK holds input back while a window's frame is under way: from the frame's start (flush-events) to its end
+// (resume-events), and the frame's paint may wait for the next frame time. The frame clocks in that stretch.
+std::set<GdkFrameClock*> framesUnderWay;
+
+void WatchFrames() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(w->data));
+    GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
+    if (!clock || g_object_get_data(G_OBJECT(clock), "drive-watched")) continue;
+    g_object_set_data(G_OBJECT(clock), "drive-watched", GINT_TO_POINTER(1));
+    g_signal_connect(clock, "flush-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) { framesUnderWay.insert(c); }),
+                     nullptr);
+    g_signal_connect(clock, "resume-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) { framesUnderWay.erase(c); }),
+                     nullptr);
+    g_object_weak_ref(G_OBJECT(clock), [](gpointer, GObject* gone) {
+      framesUnderWay.erase(reinterpret_cast<GdkFrameClock*>(gone));
+    }, nullptr);
+  }
+  g_list_free(windows);
+}
+
+// Everything already waiting, and what the requests sent so far bring back. The server queues fake input and
+// delivers it once it next waits for work, which may be after it has answered the first round trip: the second
+// one comes back only behind the events. Input held back by a frame under way is handled once the frame ends.
 void Settle() {
-  XSync(X(), False);
-  for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+  WatchFrames();
+  for (int trip = 0; trip < 2; ++trip) {
+    XSync(X(), False);
+    for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!framesUnderWay.empty() && std::chrono::steady_clock::now() < deadline)
+      g_main_context_iteration(nullptr, TRUE);
+    for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+    }
   }
 }
 
@@ -97,6 +131,33 @@ KeySym SymbolOf(uint16_t key) {
   if (key >= '0' && key <= '9') return XK_0 + (key - '0');
   if (key >= VK_F1 && key <= VK_F12) return XK_F1 + (key - VK_F1);
   throw std::runtime_error("a key the driving layer cannot press");
+}
+
+// The last press, where the pointer was on the screen: a press close to it in time and place would be taken
+// for the second half of a double-click.
+struct LastPress {
+  std::chrono::steady_clock::time_point when;
+  Button button = Button::Left;
+  int x = 0, y = 0;
+} lastPress;
+
+// Makes the press about to be sent a press of its own: one that would join the previous one into a
+// double-click waits until the window system's double-click time has passed, as a hand would.
+void SinglePress(Button button) {
+  int x = 0, y = 0;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(X(), DefaultRootWindow(X()), &root, &child, &x, &y, &wx, &wy, &mask);
+  gint doubleTime = 400, doubleDistance = 5;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleTime, "gtk-double-click-distance",
+               &doubleDistance, nullptr);
+  const auto apart = std::chrono::milliseconds(doubleTime + 50);
+  const auto since = std::chrono::steady_clock::now() - lastPress.when;
+  if (lastPress.button == button && std::abs(x - lastPress.x) <= doubleDistance &&
+      std::abs(y - lastPress.y) <= doubleDistance && since < apart)
+    Wait(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(apart - since).count()) + 1);
+  lastPress = {std::chrono::steady_clock::now(), button, x, y};
 }
 
 // The program's modal dialog that is on screen, if any.
@@ -207,6 +268,7 @@ void Move(TForm& form, int x, int y) {
 
 void Press(TForm& form, int x, int y, Button button, unsigned modifiers) {
   Move(form, x, y);
+  SinglePress(button);
   Modifiers(modifiers, true);
   XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
   Modifiers(modifiers, false);
@@ -220,20 +282,34 @@ void Release(TForm& form, int x, int y, Button button) {
 }
 
 void Click(TForm& form, int x, int y, Button button, unsigned modifiers) {
-  Move(form, x, y);
-  Modifiers(modifiers, true);
-  XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
+  Press(form, x, y, button, modifiers);
+  // The press is handled before the release comes, as with a hand: a press that starts a window move or opens a
+  // dialog sees the release afterwards, not queued up behind it.
   XTestFakeButtonEvent(X(), ButtonNumber(button), False, CurrentTime);
-  Modifiers(modifiers, false);
   Settle();
 }
 
 void DoubleClick(TForm& form, int x, int y) {
   Move(form, x, y);
+  SinglePress(Button::Left);
   for (int i = 0; i < 2; ++i) {
     XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+    Settle();
     XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+    Settle();
   }
+  lastPress.when = std::chrono::steady_clock::time_point{};
+}
+
+void Drag(TForm& form, int x, int y, int toX, int toY) {
+  int sx = 0, sy = 0;
+  ToScreen(form, x, y, sx, sy);
+  PointerTo(sx, sy);
+  SinglePress(Button::Left);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  Settle();
+  PointerTo(sx + toX - x, sy + toY - y);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
   Settle();
 }
 
@@ -303,7 +379,12 @@ void Type(const std::string& text) {
 
 bool Focused(const TControl& control) {
   Settle();
-  return gtk_widget_has_focus(static_cast<GtkWidget*>(control.Handle())) != FALSE;
+  // The keyboard may sit on a part of the control (the list inside a scrolled window).
+  GtkWidget* widget = static_cast<GtkWidget*>(control.Handle());
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(top) || !gtk_window_is_active(GTK_WINDOW(top))) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+  return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
 }
 
 Image Shown(const TForm& form) {
