@@ -53,6 +53,10 @@ void DoubleClick(TForm& form, int x, int y);
 // Presses the left button at (x, y), moves the pointer to (toX, toY) and releases it there; both points are
 // taken from where the form lay when the press began, as the hand moves on the screen, not with the window.
 void Drag(TForm& form, int x, int y, int toX, int toY);
+// Input sent without waiting for it: the program takes it when it next handles its messages (during a long
+// operation, when the operation next lets it). A posted click is not kept apart from the press before it.
+void PostClick(TForm& form, int x, int y);
+void PostKey(uint16_t key);
 // The pointer off every window of the program.
 void Leave();
 // The pointer on a control's centre.

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
@@ -21,6 +22,12 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Types.h"
+
+// GTK, its font and accessibility libraries and Xlib keep caches alive until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\nleak:libpango\n"
+         "leak:libcairo\nleak:libX11\nleak:libxcb\nleak:libharfbuzz\nleak:libgio\nleak:libdbus\n";
+}
 
 namespace drive {
 
@@ -65,9 +72,10 @@ void Settle() {
     XSync(X(), False);
     for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // A frame lasts until the next frame time at most; one that never ends (its window went) holds nothing long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     while (!framesUnderWay.empty() && std::chrono::steady_clock::now() < deadline)
-      g_main_context_iteration(nullptr, TRUE);
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
     for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
     }
   }
@@ -158,6 +166,16 @@ void SinglePress(Button button) {
       std::abs(y - lastPress.y) <= doubleDistance && since < apart)
     Wait(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(apart - since).count()) + 1);
   lastPress = {std::chrono::steady_clock::now(), button, x, y};
+}
+
+// The release of a click whose press is still being handled.
+std::function<void()> pendingRelease;
+
+void FinishClick() {
+  if (!pendingRelease) return;
+  const std::function<void()> release = std::move(pendingRelease);
+  pendingRelease = nullptr;
+  release();
 }
 
 // The program's modal dialog that is on screen, if any.
@@ -282,10 +300,22 @@ void Release(TForm& form, int x, int y, Button button) {
 }
 
 void Click(TForm& form, int x, int y, Button button, unsigned modifiers) {
-  Press(form, x, y, button, modifiers);
-  // The press is handled before the release comes, as with a hand: a press that starts a window move or opens a
-  // dialog sees the release afterwards, not queued up behind it.
-  XTestFakeButtonEvent(X(), ButtonNumber(button), False, CurrentTime);
+  Move(form, x, y);
+  SinglePress(button);
+  const unsigned number = ButtonNumber(button);
+  Modifiers(modifiers, true);
+  XTestFakeButtonEvent(X(), number, True, CurrentTime);
+  Modifiers(modifiers, false);
+  // The release follows once the press is being handled, as from a hand: a press that starts a window move sees
+  // its release after the move has begun, and one that starts a long operation (a run, a dialog) sees it
+  // during that operation, from the loop the operation runs, before any later input.
+  pendingRelease = [number] {
+    XTestFakeButtonEvent(X(), number, False, CurrentTime);
+    XFlush(X());
+  };
+  Later(1, FinishClick);
+  Settle();
+  FinishClick();
   Settle();
 }
 
@@ -311,6 +341,33 @@ void Drag(TForm& form, int x, int y, int toX, int toY) {
   PointerTo(sx + toX - x, sy + toY - y);
   XTestFakeButtonEvent(X(), 1, False, CurrentTime);
   Settle();
+}
+
+// The fake input is in the program's queue once the server has sent it, which the second round trip shows;
+// nothing here handles it.
+void Delivered() {
+  XSync(X(), False);
+  XSync(X(), False);
+}
+
+void PostClick(TForm& form, int x, int y) {
+  FinishClick();
+  // Where the window lies as far as the program knows now: nothing may be handled here.
+  int sx = 0, sy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(WidgetOf(form)), &sx, &sy);
+  sx += x, sy += y;
+  XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  Delivered();
+  lastPress = {std::chrono::steady_clock::now(), Button::Left, sx, sy};
+}
+
+void PostKey(uint16_t key) {
+  FinishClick();
+  KeyCodeEvent(SymbolOf(key), true);
+  KeyCodeEvent(SymbolOf(key), false);
+  Delivered();
 }
 
 void Leave() {
