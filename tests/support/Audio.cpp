@@ -1,5 +1,6 @@
 #include "tests/support/Audio.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,10 @@ namespace {
 // ALSA reads its configuration once, and again whenever the list of configuration files changes: each choice
 // is a file of its own, removed at exit.
 void UseAlsaConfig(const std::string& text) {
+  // ALSA keeps what it parsed, and some of what a failed open parsed, for the life of the process: held loaded
+  // here, that stays reachable once the playback library lets go of ALSA, and is no leak of the library's.
+  static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  (void)alsa;
   static int serial = 0;
   static std::vector<std::filesystem::path> written;
   if (written.empty())
@@ -43,6 +48,8 @@ void PlayIntoFile(const std::filesystem::path& Output) {
 void PlayIntoNothing() { UseAlsaConfig("pcm.!default { type null }\n"); }
 
 void PlayNowhere() { UseAlsaConfig(""); }
+
+void PlayIntoMissingCard() { UseAlsaConfig("pcm.!default { type hw card 31 }\n"); }
 
 std::size_t WrittenFrames(const std::filesystem::path& Output) {
   std::error_code error;

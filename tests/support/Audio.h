@@ -19,8 +19,10 @@ inline std::size_t AudioSeconds(double s) { return static_cast<std::size_t>(s * 
 void PlayIntoFile(const std::filesystem::path& Output);
 // A device that takes the sound and discards it.
 void PlayIntoNothing();
-// No device at all: opening the default device fails.
+// No device at all: no configuration defines one, as on a machine without sound.
 void PlayNowhere();
+// A device the configuration names on a sound card the machine lacks: opening it fails.
+void PlayIntoMissingCard();
 
 std::size_t WrittenFrames(const std::filesystem::path& Output);
 // Waits (bounded) until the file holds at least that many frames; false on time-out.
