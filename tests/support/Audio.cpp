@@ -16,6 +16,13 @@ namespace testsupport {
 
 namespace {
 
+// The system's temporary folder as the process found it: tests point TMPDIR at folders whose content they check.
+const std::filesystem::path configFolder = [] {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : folder;
+}();
+
 // ALSA reads its configuration once, and again whenever the list of configuration files changes: each choice
 // is a file of its own, removed at exit.
 void UseAlsaConfig(const std::string& text) {
@@ -30,8 +37,7 @@ void UseAlsaConfig(const std::string& text) {
       std::error_code ignored;
       for (const auto& file : written) std::filesystem::remove(file, ignored);
     });
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("audio-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".conf");
+  const auto file = configFolder / ("audio-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".conf");
   std::ofstream(file) << text;
   written.push_back(file);
   setenv("ALSA_CONFIG_PATH", file.c_str(), 1);
