@@ -168,6 +168,9 @@ void SinglePress(Button button) {
   lastPress = {std::chrono::steady_clock::now(), button, x, y};
 }
 
+// The press has been handled: the server stamped it before now, however late a loaded machine delivered it.
+void Handled() { lastPress.when = std::chrono::steady_clock::now(); }
+
 // The release of a click whose press is still being handled.
 std::function<void()> pendingRelease;
 
@@ -291,6 +294,7 @@ void Press(TForm& form, int x, int y, Button button, unsigned modifiers) {
   XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
   Modifiers(modifiers, false);
   Settle();
+  Handled();
 }
 
 void Release(TForm& form, int x, int y, Button button) {
@@ -315,6 +319,7 @@ void Click(TForm& form, int x, int y, Button button, unsigned modifiers) {
   };
   Later(1, FinishClick);
   Settle();
+  Handled();
   FinishClick();
   Settle();
 }
@@ -338,6 +343,7 @@ void Drag(TForm& form, int x, int y, int toX, int toY) {
   SinglePress(Button::Left);
   XTestFakeButtonEvent(X(), 1, True, CurrentTime);
   Settle();
+  Handled();
   PointerTo(sx + toX - x, sy + toY - y);
   XTestFakeButtonEvent(X(), 1, False, CurrentTime);
   Settle();
