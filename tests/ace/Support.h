@@ -1,4 +1,4 @@
-// Helpers for the extraction component's tests: scratch folders, archives from the archive
+// What the extraction component's tests share: scratch folders, archives from the archive
 // writer, a component owner that can be loaded, an event log, and the component's modal dialogs
 // answered and recorded.
 #pragma once

@@ -1,4 +1,4 @@
-// A main window built as the program builds it, in a temporary folder of its own, with helpers
+// A main window built as the program builds it, in a temporary folder of its own, with the means
 // to move and press the pointer, answer dialogs and read the composed frame.
 #pragma once
 
