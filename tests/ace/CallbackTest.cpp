@@ -1,6 +1,5 @@
 // The callback translation, driven with records made by hand: the numbers and texts the library's
 // real runs rarely reach (huge entries, every error code, every request type).
-#include <QMessageBox>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +7,7 @@
 #include "ace/ErrorTexts.h"
 #include "ace/TarnAceCallbacks.h"
 #include "ace/TarnAceState.h"
+#include "platform/toolkit/Dialogs.h"
 
 using namespace unacetest;
 
@@ -123,7 +123,7 @@ TEST_F(Callbacks, AnAbortAnswersTheNextNotificationWithCancelAndRaisesNothing) {
   EXPECT_EQ(State(ProgressRecord(1, 2)), ACE_ANSWER_CANCEL);
   EXPECT_EQ(State(EntryRecord(ACE_RECORD_CRC_CHECK, ACE_STATE_ENDCRCCHECK, "a")), ACE_ANSWER_CANCEL);
   EXPECT_TRUE(log.lines.empty());
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
   EXPECT_EQ(TarnAce::DiskCounter, 1);
   // Errors and questions still get their usual answers.
   EXPECT_EQ(Request(EntryRecord(ACE_RECORD_ARCHIVED_ENTRY, ACE_REQUEST_OVERWRITE, "a")), 0);
@@ -134,13 +134,13 @@ TEST_F(Callbacks, CrcResultsShowADialogOnlyForAMismatch) {
   AceCallbackRecord good = EntryRecord(ACE_RECORD_CRC_CHECK, ACE_STATE_ENDCRCCHECK, "a");
   good.CrcCheck.CrcOk = 1;
   EXPECT_EQ(State(good), 0);
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
   AceCallbackRecord bad = EntryRecord(ACE_RECORD_CRC_CHECK, ACE_STATE_ENDCRCCHECK, "a");
   EXPECT_EQ(State(bad), 0);
-  ASSERT_EQ(watcher.boxes.size(), 1u);
-  EXPECT_EQ(watcher.boxes[0].text, "CRC-check error");
-  EXPECT_EQ(watcher.boxes[0].caption, "Error");
-  EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+  ASSERT_EQ(watcher.Seen().size(), 1u);
+  EXPECT_EQ(watcher.Seen()[0].text, "CRC-check error");
+  EXPECT_EQ(watcher.Seen()[0].caption, "Error");
+  EXPECT_EQ(watcher.Seen()[0].icon, unsigned(MB_ICONERROR));
 }
 
 TEST_F(Callbacks, RequestsByTypeAndCode) {
@@ -156,11 +156,11 @@ TEST_F(Callbacks, RequestsByTypeAndCode) {
       {ACE_RECORD_ARCHIVED_ENTRY, ACE_REQUEST_OVERWRITE_READONLY, 0, false},
   };
   for (const Case& c : cases) {
-    const size_t before = watcher.boxes.size();
+    const size_t before = watcher.Seen().size();
     EXPECT_EQ(Request(EntryRecord(c.type, c.code, "a.txt")), c.answer) << c.type << "/" << c.code;
-    ASSERT_EQ(watcher.boxes.size(), before + (c.dialog ? 1 : 0)) << c.type << "/" << c.code;
+    ASSERT_EQ(watcher.Seen().size(), before + (c.dialog ? 1 : 0)) << c.type << "/" << c.code;
     if (c.dialog) {
-      EXPECT_EQ(watcher.boxes.back().text, "unknown request");
+      EXPECT_EQ(watcher.Seen().back().text, "unknown request");
     }
   }
 }

@@ -1,10 +1,10 @@
 // The component over the real extraction library, on archives the archive writer makes: events
 // and their order, volume counting across calls, overwrite modes, abort, damaged data, and the
 // dialogs for a library that cannot be used.
-#include <QMessageBox>
 
 #include "Support.h"
 #include "ace/TarnAceState.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Paths.h"
 
 using namespace unacetest;
@@ -49,7 +49,7 @@ TEST_F(Extraction, ThreeVolumesInOrderAndTheCountGoesOnInTheNextCall) {
   EXPECT_EQ(log.Starting("disk"), (std::vector<std::string>{"disk 4/3 " + (dir / "set.ace").string(),
                                                            "disk 5/3 " + (dir / "set.c00").string(),
                                                            "disk 6/3 " + (dir / "set.c01").string()}));
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Extraction, AMissingArchiveNamesTheFilenameTheComponentWasLoadedWith) {
@@ -66,7 +66,7 @@ TEST_F(Extraction, AMissingArchiveNamesTheFilenameTheComponentWasLoadedWith) {
                              "error 0|" + loadedWith + "|System|Abort|" + Aborted, "completed"}));
     delete unace;
   }
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Extraction, OverwriteModes) {
@@ -120,7 +120,7 @@ TEST_F(Extraction, OverwriteModes) {
               k.finished ? std::vector<std::string>{}
                          : std::vector<std::string>{"error 0|" + (dir / "o.ace").string() + "|System|Abort|" + Aborted});
   }
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Extraction, AbortStopsThisExtractionOnlyAndLeavesNoPartFile) {
@@ -150,7 +150,7 @@ TEST_F(Extraction, AbortStopsThisExtractionOnlyAndLeavesNoPartFile) {
   EXPECT_TRUE(log.Starting("error").empty());
   EXPECT_EQ(ReadFile(dir / "out/big.bin"), big);
   EXPECT_EQ(ReadFile(dir / "out/last.bin"), small);
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Extraction, ADamagedEntryShowsTheCrcDialogAndTheRestIsExtracted) {
@@ -166,10 +166,10 @@ TEST_F(Extraction, ADamagedEntryShowsTheCrcDialogAndTheRestIsExtracted) {
 
   Load(1);
   EXPECT_TRUE(ExtractTo(dir / "crc.ace", dir / "out"));
-  ASSERT_EQ(watcher.boxes.size(), 1u);
-  EXPECT_EQ(watcher.boxes[0].text, "CRC-check error");
-  EXPECT_EQ(watcher.boxes[0].caption, "Error");
-  EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+  ASSERT_EQ(watcher.Seen().size(), 1u);
+  EXPECT_EQ(watcher.Seen()[0].text, "CRC-check error");
+  EXPECT_EQ(watcher.Seen()[0].caption, "Error");
+  EXPECT_EQ(watcher.Seen()[0].icon, unsigned(MB_ICONERROR));
   EXPECT_TRUE(log.Starting("error").empty());
   EXPECT_EQ(ReadFile(dir / "out/good.bin"), good);
   EXPECT_FALSE(fs::exists(dir / "out/damaged.bin"));
@@ -194,7 +194,7 @@ TEST_F(Extraction, TheLibraryFolderWithOrWithoutSeparatorOrTheExecutablesFolder)
     EXPECT_TRUE(ExtractTo(dir / "p.ace", out));
     EXPECT_EQ(ReadFile(out / "p.txt"), "plain");
   }
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Extraction, ALibraryThatCannotBeUsedShowsItsDialogAndRaisesNothing) {
@@ -214,14 +214,14 @@ TEST_F(Extraction, ALibraryThatCannotBeUsedShowsItsDialogAndRaisesNothing) {
   Load(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    watcher.boxes.clear();
+    watcher.Forget();
     unace->DllPath = c.path;
     unace->DllName = c.name;
     EXPECT_FALSE(ExtractTo(dir / "l.ace", dir / "out"));
-    ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_EQ(watcher.boxes[0].text, c.text);
-    EXPECT_EQ(watcher.boxes[0].caption, "Error");
-    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, c.text);
+    EXPECT_EQ(watcher.Seen()[0].caption, "Error");
+    EXPECT_EQ(watcher.Seen()[0].icon, unsigned(MB_ICONERROR));
     EXPECT_TRUE(log.lines.empty());
     EXPECT_FALSE(fs::exists(dir / "out"));
   }
@@ -260,7 +260,7 @@ TEST_F(Extraction, NamesTooLongForTheLibraryAreRefusedWithAnError) {
   ASSERT_EQ(fits.string().size(), 255u);
   EXPECT_TRUE(ExtractTo(dir / "n.ace", fits));
   EXPECT_EQ(ReadFile(fits / "n.txt"), "names");
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Extraction, AnExtractionStartedFromItsOwnEventDoesNothing) {
@@ -270,5 +270,5 @@ TEST_F(Extraction, AnExtractionStartedFromItsOwnEventDoesNothing) {
   unace->OnStart = [&](TObject*) { nested = unace->Extract() ? 1 : 0; };
   EXPECT_TRUE(ExtractTo(dir / "r.ace", dir / "out"));
   EXPECT_EQ(nested, 0);
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }

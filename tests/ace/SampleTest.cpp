@@ -37,7 +37,7 @@ TEST_F(Samples_, AnEntryRefusedForItsNameIsReportedAndTheRestExtracts) {
                                                             "stream name"});
   EXPECT_EQ(Tree(dir / "out"), (std::vector<std::string>{"Users/", "Users/vs/", "Users/vs/Desktop/",
                                                          "Users/vs/Desktop/demo1.txt"}));
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(Samples_, EncryptedEntriesWithThePasswordOrSkipped) {
@@ -47,13 +47,13 @@ TEST_F(Samples_, EncryptedEntriesWithThePasswordOrSkipped) {
   unace->Password = "test";
   unace->Extractpath = (dir / "right").string();
   EXPECT_TRUE(unace->Extract());
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
   EXPECT_FALSE(Tree(dir / "right").empty());
   // Never overwriting also means never opening an encrypted entry, password or not.
   unace->Overwrite = AceNever;
   unace->Extractpath = (dir / "never").string();
   EXPECT_TRUE(unace->Extract());
-  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_TRUE(watcher.Seen().empty());
   for (const std::string& name : fs::exists(dir / "never") ? Tree(dir / "never") : std::vector<std::string>{})
     EXPECT_EQ(name.back(), '/') << name << " was extracted";
   EXPECT_TRUE(log.Starting("error").empty());

@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -55,28 +52,6 @@ std::vector<std::string> EventLog::Starting(const std::string& prefix) const {
   std::vector<std::string> out;
   for (const std::string& line : lines)
     if (line.rfind(prefix, 0) == 0) out.push_back(line);
-  return out;
-}
-
-BoxWatcher::BoxWatcher() {
-  timer_.setInterval(5);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-  timer_.start();
-}
-
-BoxWatcher::~BoxWatcher() { timer_.stop(); }
-
-void BoxWatcher::Poll() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (!box || !box->isVisible() || box == last_) return;
-  last_ = box;
-  boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
-  QTest::keyClick(box, Qt::Key_Return);
-}
-
-std::vector<std::string> BoxWatcher::Texts() const {
-  std::vector<std::string> out;
-  for (const Box& b : boxes) out.push_back(b.text);
   return out;
 }
 

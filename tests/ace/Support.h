@@ -1,13 +1,10 @@
-// Helpers for the extraction component's tests: scratch folders, archives from the archive
-// writer, a component owner that can be loaded, an event log, and a watcher that answers and
-// records the component's modal dialogs.
+// What the extraction component's tests share: scratch folders, archives from the archive
+// writer, a component owner that can be loaded, an event log, and the component's modal dialogs
+// answered and recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/acelib/writer/AceWriter.h"
 #include "platform/toolkit/Component.h"
 #include "tests/support/Archives.h"
+#include "tests/support/DialogAnswers.h"
 
 namespace unacetest {
 
@@ -62,24 +60,8 @@ struct EventLog {
   std::vector<std::string> Starting(const std::string& prefix) const;
 };
 
-// Answers every modal message box with OK as soon as it shows, and records it.
-class BoxWatcher {
- public:
-  struct Box {
-    std::string caption;
-    std::string text;
-    int icon;  // QMessageBox::Icon
-  };
-  BoxWatcher();
-  ~BoxWatcher();
-  std::vector<Box> boxes;
-  std::vector<std::string> Texts() const;
-
- private:
-  void Poll();
-  QTimer timer_;
-  QPointer<QWidget> last_;
-};
+// Answers every modal message box with its default button as soon as it shows, and records it.
+using BoxWatcher = testsupport::DialogAnswers;
 
 // A component on a loaded owner, with its events logged and its dialogs answered.
 class ComponentFixture : public ::testing::Test {

@@ -1,14 +1,12 @@
 // The folder screen: the folder the installation receives and the new-folder dialog.
 #include <unistd.h>
 
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QTreeWidget>
 #include <fstream>
 #include <optional>
 
 #include "WindowFixture.h"
 #include "assets/Content.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
 
 using namespace apptest;
@@ -30,36 +28,35 @@ class FolderScreenTest : public WindowTest {
   // Presses "new folder" and answers the input dialog: with the text to enter, or cancel.
   // Message boxes that follow are closed and recorded.
   void NewFolder(const std::optional<std::string>& text) {
-    DialogAnswers answers({[&](QWidget* w) {
-                             auto* input = qobject_cast<QInputDialog*>(w);
-                             ASSERT_NE(input, nullptr);
-                             dialogCaption = input->windowTitle().toStdString();
-                             dialogPrompt = input->labelText().toStdString();
-                             suggested = input->textValue().toStdString();
+    DialogAnswers answers({[&](const drive::Dialog& d) {
+                             EXPECT_TRUE(d.input) << "expected the input dialog";
+                             dialogCaption = d.caption;
+                             dialogPrompt = d.text;
+                             suggested = d.value;
                              if (!text) {
-                               input->reject();
+                               drive::Answer(IDCANCEL);
                                return;
                              }
-                             input->setTextValue(QString::fromStdString(*text));
-                             input->accept();
+                             drive::SetLine(*text);
+                             drive::Answer(IDOK);
                            },
                            CloseBox(boxes), CloseBox(boxes)});
     Click(260, 95);
-    QTest::qWait(20);
+    drive::Wait(20);
   }
 
   std::string Current() const { return form->DirectoryListBox1->Directory(); }
 
   // Presses "install"; whatever the run reports is closed.
   void Install() {
-    std::vector<BoxSeen> reports;
+    std::vector<drive::Dialog> reports;
     DialogAnswers answers({}, CloseAny(reports));
     Click(260, 75);
   }
 
   ScratchFolder target;
   std::string dialogCaption, dialogPrompt, suggested;
-  std::vector<BoxSeen> boxes;
+  std::vector<drive::Dialog> boxes;
 };
 
 std::string Trimmed(std::string_view s) {
@@ -98,7 +95,7 @@ TEST_F(FolderScreenTest, AnExistingNameOpensThatFolderAndReportsTheFailedCreatio
   EXPECT_EQ(Current(), (target.path() / "existing").string());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "File exists");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].icon, MB_ICONERROR);
   EXPECT_EQ(boxes[0].caption, "Install");
 }
 
@@ -113,7 +110,7 @@ TEST_F(FolderScreenTest, AnImpossibleNameSaysSoAndThenReportsTheFailure) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "unable to create directory!");
   EXPECT_EQ(boxes[1].text, cases[0].error);
-  EXPECT_EQ(boxes[1].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[1].icon, MB_ICONERROR);
   EXPECT_EQ(target.Entries(), std::vector<std::string>{"existing"});
 
   boxes.clear();
@@ -145,12 +142,21 @@ TEST_F(FolderScreenTest, ANameWithSpacesAtItsEndsIsUsedAsTyped) {
 }
 
 TEST_F(FolderScreenTest, TheInstallationReceivesTheOpenFolderNotAHighlightedOne) {
-  auto* tree = static_cast<QTreeWidget*>(form->DirectoryListBox1->Handle());
-  const auto found = tree->findItems("existing", Qt::MatchExactly | Qt::MatchRecursive);
-  ASSERT_EQ(found.size(), 1);
-  tree->setCurrentItem(found[0]);
+  // The list's last row is the open folder's only subfolder: End highlights it, Enter would open it.
+  form->DirectoryListBox1->SetFocus();
+  ASSERT_TRUE(drive::WaitFor([&] { return drive::Focused(*form->DirectoryListBox1); }));
+  drive::Key(VK_END);
   Install();
   EXPECT_EQ(TargetFolder, target.str() + "/");
   EXPECT_FALSE(InstallAborted);
   EXPECT_TRUE(form->DXTimer1->Enabled()) << "the menu runs again after the run";
+
+  // The highlight was on "existing": opening it from there makes it the list's folder.
+  Click(230, 20);
+  ASSERT_EQ(ScreenState, FolderScreen);
+  form->DirectoryListBox1->SetFocus();
+  ASSERT_TRUE(drive::WaitFor([&] { return drive::Focused(*form->DirectoryListBox1); }));
+  drive::Key(VK_END);
+  drive::Key(VK_RETURN);
+  EXPECT_TRUE(drive::WaitFor([&] { return Current() == (target.path() / "existing").string(); }));
 }

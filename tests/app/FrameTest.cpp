@@ -1,8 +1,5 @@
 // Composing a frame per screen: words, hover weight and hints, the lit title tab, the frame
 // artwork on top, the title last; and how frames reach the window.
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -274,18 +271,14 @@ TEST_F(Frames, TheScreenSurfaceAndFrameArtworkAreSetUp) {
 
 namespace {
 
-QImage Shown(QWidget* w) {
-  return QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 uint32_t Widen5(uint32_t v) { return v << 3 | v >> 2; }
 uint32_t Rgb(uint32_t p) { return 0xFF000000u | Widen5(p >> 10 & 31) << 16 | Widen5(p >> 5 & 31) << 8 | Widen5(p & 31); }
 
-int Mismatches(const QImage& shown, TForm1& form) {
+int Mismatches(const drive::Image& shown, TForm1& form) {
   int wrong = 0;
   for (int y = 0; y < 289; ++y)
     for (int x = 0; x < 368; ++x)
-      if (!content::WindowMask.IsWhite(x, y)) wrong += shown.pixel(x, y) != Rgb(form.ScreenSurface->GetPixel(x, y));
+      if (!content::WindowMask.IsWhite(x, y)) wrong += shown.At(x, y) != Rgb(form.ScreenSurface->GetPixel(x, y));
   return wrong;
 }
 
@@ -297,31 +290,29 @@ TEST_F(Frames, EachTickAndEachEraseShowsTheScreenSurface) {
     form->FormShow(sender);
     form->DXTimer1->SetEnabled(false);
   };
-  form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
-  QImage before = Shown(Window());
-  EXPECT_EQ(before.pixel(100, 100), 0xFF000000u) << "black before the first tick";
+  drive::ShowForm(*form, 368, 289);
+  const drive::Image before = drive::Shown(*form);
+  EXPECT_EQ(before.At(100, 100), 0xFF000000u) << "black before the first tick";
   EXPECT_EQ(Mismatches(before, *form), 0);
 
   form->DXTimer1Timer(form->DXTimer1, 1);
-  EXPECT_EQ(Mismatches(Shown(Window()), *form), 0) << "the tick presents its frame";
+  EXPECT_EQ(Mismatches(drive::Shown(*form), *form), 0) << "the tick presents its frame";
 
   // Something else draws into the surface; an erase shows it without a tick.
   form->ScreenSurface->FillRect(50, 50, 120, 90, Colour(255, 255, 0));
   form->Repaint();
-  const QImage erased = Shown(Window());
-  EXPECT_EQ(erased.pixel(60, 60), Rgb(Colour(255, 255, 0)));
+  const drive::Image erased = drive::Shown(*form);
+  EXPECT_EQ(erased.At(60, 60), Rgb(Colour(255, 255, 0)));
   EXPECT_EQ(Mismatches(erased, *form), 0);
 }
 
 TEST_F(Frames, TheTimerRunsFramesOnceShown) {
-  form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  drive::ShowForm(*form, 368, 289);
   EXPECT_EQ(ScreenState, MenuScreen);
   EXPECT_NE(MusicEngine, nullptr);
   ASSERT_TRUE(form->DXTimer1->Enabled());
   const double start = HoverPhase;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return HoverPhase >= start + 0.05; }, 5000));
+  ASSERT_TRUE(drive::WaitFor([&] { return HoverPhase >= start + 0.05; }, 5000));
 }
 
 TEST_F(Frames, TheFolderScreenHoldsTheMenuEffectsAndRunsTheScroller) {

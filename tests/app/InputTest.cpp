@@ -1,6 +1,5 @@
 // Presses on the words of each screen, the press rules, the drag zones, pointer tracking and Escape.
-#include <QInputDialog>
-#include <QTreeWidget>
+#include <ostream>
 
 #include "WindowFixture.h"
 #include "platform/toolkit/DirectoryListBox.h"
@@ -81,6 +80,11 @@ class Presses : public WindowTest {
     bool installed;
     int dialogs;
     friend bool operator==(const Outcome&, const Outcome&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+      return out << (o.open ? "open" : "closed") << ", screen " << o.screen << (o.controls ? ", controls" : "")
+                 << (o.musicOff ? ", music off" : "") << (o.aborted ? ", aborted" : "")
+                 << (o.installed ? ", installed" : "") << ", " << o.dialogs << " dialogs";
+    }
   };
 
   static Outcome Predict(int screen, Effect e) {
@@ -102,11 +106,11 @@ class Presses : public WindowTest {
   // new-folder dialog counts, since an installation run may report what it finds.
   Outcome PressAt(int x, int y) {
     int dialogs = 0;
-    std::vector<BoxSeen> boxes;
+    std::vector<drive::Dialog> boxes;
     const DialogAnswers::Handler close = CloseAny(boxes);
-    DialogAnswers answers({}, [&](QWidget* w) {
-      dialogs += qobject_cast<QInputDialog*>(w) != nullptr;
-      close(w);
+    DialogAnswers answers({}, [&](const drive::Dialog& d) {
+      dialogs += d.input;
+      close(d);
     });
     Click(x, y);
     if (!form->Visible()) return Outcome{false, ScreenState, false, false, false, false, 0};
@@ -129,29 +133,33 @@ TEST_F(Presses, EveryRectangleActsPerScreenAndNothingElseDoes) {
         Enter(screen);
         SCOPED_TRACE(testing::Message() << screens[screen] << " screen, " << r.name << ", press at " << x << "," << y);
         const Effect expected = Expected(screen, x, y);
-        EXPECT_TRUE(PressAt(x, y) == Predict(screen, expected)) << "expected " << Name(expected);
+        const Outcome outcome = PressAt(x, y);
+        EXPECT_TRUE(outcome == Predict(screen, expected)) << "expected " << Name(expected) << ", got " << outcome;
       }
     }
   }
 }
 
 TEST_F(Presses, OnlyThePlainLeftButtonActs) {
+  using drive::Button;
   struct Case {
     const char* what;
-    Qt::MouseButton button;
-    Qt::KeyboardModifiers modifiers;
-    Qt::MouseButtons held;
-  } cases[] = {{"shift", Qt::LeftButton, Qt::ShiftModifier, Qt::NoButton},
-               {"ctrl", Qt::LeftButton, Qt::ControlModifier, Qt::NoButton},
-               {"alt", Qt::LeftButton, Qt::AltModifier, Qt::NoButton},
-               {"right button", Qt::RightButton, Qt::NoModifier, Qt::NoButton},
-               {"middle button", Qt::MiddleButton, Qt::NoModifier, Qt::NoButton},
-               {"left with right held", Qt::LeftButton, Qt::NoModifier, Qt::RightButton}};
+    Button button;
+    unsigned modifiers;
+    bool rightHeld;
+  } cases[] = {{"shift", Button::Left, drive::kShift, false},
+               {"ctrl", Button::Left, drive::kCtrl, false},
+               {"alt", Button::Left, drive::kAlt, false},
+               {"right button", Button::Right, drive::kNone, false},
+               {"middle button", Button::Middle, drive::kNone, false},
+               {"left with right held", Button::Left, drive::kNone, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Enter(MenuScreen);
-    Press(230, 20, c.button, c.modifiers, c.held);
+    if (c.rightHeld) Press(230, 20, Button::Right);
+    Press(230, 20, c.button, c.modifiers);
     Release(230, 20, c.button);
+    if (c.rightHeld) Release(230, 20, Button::Right);
     EXPECT_EQ(ScreenState, MenuScreen);
     EXPECT_FALSE(form->DirectoryListBox1->Visible());
   }
@@ -204,13 +212,9 @@ TEST_F(Presses, DragZonesMoveTheWindowAndNeverReachTheWords) {
   // Dragging there moves the window.
   form->SetPos(100, 100);
   const int left = form->Left(), top = form->Top();
-  Press(250, 10);
-  QMouseEvent move(QEvent::MouseMove, QPointF(290, 40), QPointF(Window()->mapToGlobal(QPoint(290, 40))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Window(), &move);
-  Release(290, 40);
-  EXPECT_EQ(form->Left(), left + 40);
-  EXPECT_EQ(form->Top(), top + 30);
+  drive::Drag(*form, 250, 10, 290, 40);
+  EXPECT_TRUE(drive::WaitFor([&] { return form->Left() == left + 40 && form->Top() == top + 30; }))
+      << "the window lies at " << form->Left() << "," << form->Top() << ", from " << left << "," << top;
 
   // Just outside the zones the press is the window's own.
   for (auto [x, y] : {std::pair{200, 17}, {100, 26}, {355, 20}}) {
@@ -229,7 +233,7 @@ TEST_F(Presses, ThePointerIsTrackedAndReadsAwayOffTheWindowOrOverAFolderControl)
   Move(50, 10);  // a title-bar point is tracked too
   EXPECT_EQ(form->PointerX, 50);
   EXPECT_EQ(form->PointerY, 10);
-  Leave();
+  drive::Leave();
   EXPECT_EQ(form->PointerX, -10);
   EXPECT_EQ(form->PointerY, -10);
 
@@ -238,10 +242,7 @@ TEST_F(Presses, ThePointerIsTrackedAndReadsAwayOffTheWindowOrOverAFolderControl)
   for (TControl* control : {static_cast<TControl*>(form->DirectoryListBox1), static_cast<TControl*>(form->DriveComboBox1)}) {
     Move(250, 20);
     ASSERT_EQ(form->PointerX, 250);
-    auto* widget = static_cast<QWidget*>(control->Handle());
-    QEnterEvent enter(QPointF(5, 5), QPointF(widget->mapTo(Window(), QPoint(5, 5))),
-                      QPointF(widget->mapToGlobal(QPoint(5, 5))));
-    QApplication::sendEvent(widget, &enter);
+    drive::Enter(*control);
     EXPECT_EQ(form->PointerX, -10);
     EXPECT_EQ(form->PointerY, -10);
   }
@@ -251,15 +252,15 @@ TEST_F(Presses, EscapeClosesTheMenuGoesBackFromTheFolderScreenAndAbortsAnInstall
   for (int screen = 0; screen < 3; ++screen) {
     Enter(screen);
     // With no word lit, Enter and Space choose nothing; other keys do nothing.
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Q, Qt::Key_F1}) QTest::keyClick(Window(), key);
+    for (uint16_t key : {uint16_t(VK_RETURN), uint16_t(VK_SPACE), uint16_t('Q'), uint16_t(VK_F1)}) drive::Key(key);
     ASSERT_TRUE(form->Visible()) << "screen " << screen;
     ASSERT_EQ(ScreenState, screen);
-    QTest::keyClick(Window(), Qt::Key_Escape);
+    drive::Key(VK_ESCAPE);
     if (screen == FolderScreen) {
       EXPECT_TRUE(form->Visible());
       EXPECT_EQ(ScreenState, MenuScreen);
       EXPECT_FALSE(form->DirectoryListBox1->Visible());
-      QTest::keyClick(Window(), Qt::Key_Escape);
+      drive::Key(VK_ESCAPE);
     } else if (screen == InstallingScreen) {
       EXPECT_TRUE(form->Visible());
       EXPECT_TRUE(InstallAborted);
@@ -272,11 +273,9 @@ TEST_F(Presses, EscapeClosesTheMenuGoesBackFromTheFolderScreenAndAbortsAnInstall
 
 TEST_F(Presses, EscapeGoesBackWhileTheFolderListHasTheFocus) {
   Enter(FolderScreen);
-  QApplication::setActiveWindow(Window());
   form->DirectoryListBox1->SetFocus();
-  auto* list = static_cast<QWidget*>(form->DirectoryListBox1->Handle());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }));
-  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_TRUE(drive::WaitFor([&] { return drive::Focused(*form->DirectoryListBox1); }));
+  drive::Key(VK_ESCAPE);
   EXPECT_TRUE(form->Visible());
   EXPECT_EQ(ScreenState, MenuScreen);
 }

@@ -5,9 +5,8 @@
 #include <iterator>
 #include <set>
 
-#include <QMessageBox>
-
 #include "WindowFixture.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Resources.h"
 
 using namespace apptest;
@@ -150,7 +149,7 @@ TEST_F(TempNames, ClosingFreesTheMusicAndATogglePastCloseDoesNothing) {
 TEST_F(TempNames, AnAssetThatCannotBeWrittenIsReportedAndEndsTheStartUp) {
   const std::string missing = temp.str() + "/missing";
   setenv("TMPDIR", missing.c_str(), 1);
-  std::vector<BoxSeen> boxes;
+  std::vector<drive::Dialog> boxes;
   TForm1* broken = nullptr;
   {
     DialogAnswers answers({CloseBox(boxes)});
@@ -161,7 +160,7 @@ TEST_F(TempNames, AnAssetThatCannotBeWrittenIsReportedAndEndsTheStartUp) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Cannot create file " + missing + "/" + fs::path(TempFiles[UnaceAsset]).filename().string() +
                                ": No such file or directory");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].icon, MB_ICONERROR);
   EXPECT_EQ(broken->FrameOverlay, nullptr) << "the start-up went no further";
   delete broken;
 }

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QDialog>
-#include <QMessageBox>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -49,53 +47,25 @@ std::vector<std::string> ScratchFolder::Entries() const {
   return names;
 }
 
-DialogAnswers::DialogAnswers(std::vector<Handler> handlers, Handler rest)
-    : handlers_(std::move(handlers)), rest_(std::move(rest)) {
-  timer_.setInterval(5);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-  timer_.start();
-}
-
-DialogAnswers::~DialogAnswers() { timer_.stop(); }
-
-void DialogAnswers::Poll() {
-  QWidget* dialog = QApplication::activeModalWidget();
-  if (!dialog || !dialog->isVisible()) return;
-  if (last_ && last_ == dialog) return;
-  if (next_ < static_cast<int>(handlers_.size())) {
-    last_ = dialog;
-    handlers_[next_++](dialog);
-  } else if (rest_) {
-    last_ = dialog;
-    ++rest_count_;
-    rest_(dialog);
-  }
-}
-
-DialogAnswers::Handler CloseBox(std::vector<BoxSeen>& seen) {
-  return [&seen](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr) << "expected a message box";
-    seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
-    QTest::keyClick(box, Qt::Key_Return);
+DialogAnswers::Handler CloseBox(std::vector<drive::Dialog>& seen) {
+  return [&seen](const drive::Dialog& d) {
+    EXPECT_FALSE(d.input) << "expected a message box";
+    if (!d.input) seen.push_back(d);
+    DialogAnswers::AnswerDefault()(d);
   };
 }
 
-DialogAnswers::Handler CloseAny(std::vector<BoxSeen>& seen) {
-  return [&seen](QWidget* w) {
-    if (auto* box = qobject_cast<QMessageBox*>(w)) {
-      seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
-      QTest::keyClick(box, Qt::Key_Return);
-    } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
-      dialog->reject();
-    } else {
-      w->close();
-    }
+DialogAnswers::Handler CloseAny(std::vector<drive::Dialog>& seen) {
+  return [&seen](const drive::Dialog& d) {
+    if (!d.input) seen.push_back(d);
+    DialogAnswers::AnswerDefault()(d);
   };
 }
 
 void WindowTest::SetUp() {
   setenv("TMPDIR", temp.str().c_str(), 1);
+  // The pointer starts off the window: it has been nowhere on it before a test moves it there.
+  drive::Leave();
   Build();
 }
 
@@ -118,49 +88,8 @@ void WindowTest::TearDown() {
 }
 
 void WindowTest::ShowStill() {
-  form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  drive::ShowForm(*form, form->ClientWidth(), form->ClientHeight());
   form->DXTimer1->SetEnabled(false);
-}
-
-namespace {
-
-void Send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
-          Qt::KeyboardModifiers modifiers) {
-  QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, modifiers);
-  QApplication::sendEvent(w, &event);
-}
-
-}  // namespace
-
-void WindowTest::Move(int x, int y) {
-  Send(Window(), QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-}
-
-void WindowTest::Press(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
-  Send(Window(), QEvent::MouseButtonPress, {x, y}, button, held | button, modifiers);
-}
-
-void WindowTest::Release(int x, int y, Qt::MouseButton button) {
-  Send(Window(), QEvent::MouseButtonRelease, {x, y}, button, Qt::NoButton, Qt::NoModifier);
-}
-
-void WindowTest::Click(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-  Press(x, y, button, modifiers);
-  // A click that closed the window leaves nothing to release on.
-  if (form && form->Visible()) Release(x, y, button);
-}
-
-void WindowTest::DoubleClick(int x, int y) {
-  // The window system's order: press, release, double-click, release.
-  Click(x, y);
-  Send(Window(), QEvent::MouseButtonDblClick, {x, y}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  Release(x, y);
-}
-
-void WindowTest::Leave() {
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(Window(), &leave);
 }
 
 void CopyText(TBitmap64& target, int x, int y, const char* text) {

@@ -1,17 +1,10 @@
-// A main window built as the program builds it, in a temporary folder of its own, with helpers
+// A main window built as the program builds it, in a temporary folder of its own, with the means
 // to move and press the pointer, answer dialogs and read the composed frame.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
-#include <QWidget>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +12,13 @@
 #include "graph64/graph64.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/DXTimer.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Drive.h"
 
 namespace apptest {
 
 namespace fs = std::filesystem;
+using testsupport::DialogAnswers;
 
 // A fresh, empty folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
@@ -38,34 +34,10 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Answers modal dialogs in the order they appear, one handler each, and every dialog after
-// those with Rest when given; a handler must close its dialog.
-class DialogAnswers {
- public:
-  using Handler = std::function<void(QWidget*)>;
-  explicit DialogAnswers(std::vector<Handler> handlers, Handler rest = {});
-  ~DialogAnswers();
-  int Answered() const { return next_ + rest_count_; }
-
- private:
-  void Poll();
-  std::vector<Handler> handlers_;
-  Handler rest_;
-  int next_ = 0;
-  int rest_count_ = 0;
-  QPointer<QWidget> last_;
-  QTimer timer_;
-};
-
-// What a message box said.
-struct BoxSeen {
-  std::string caption;
-  std::string text;
-  int icon = 0;  // QMessageBox::Icon
-};
-DialogAnswers::Handler CloseBox(std::vector<BoxSeen>& seen);
-// Closes whatever dialog comes: a message box as with its default button, an input dialog cancelled.
-DialogAnswers::Handler CloseAny(std::vector<BoxSeen>& seen);
+// Records a message box and closes it with its default button; anything else fails the test.
+DialogAnswers::Handler CloseBox(std::vector<drive::Dialog>& seen);
+// Closes whatever dialog comes: a message box with its default button (recorded), an input dialog cancelled.
+DialogAnswers::Handler CloseAny(std::vector<drive::Dialog>& seen);
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -78,14 +50,13 @@ class WindowTest : public ::testing::Test {
   // Shows it, as the program does, then stops the frame timer so the test drives the frames.
   void ShowStill();
 
-  QWidget* Window() const { return static_cast<QWidget*>(form->Handle()); }
-  void Move(int x, int y);
-  void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             Qt::MouseButtons held = Qt::NoButton);
-  void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton);
-  void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  void DoubleClick(int x, int y);
-  void Leave();
+  void Move(int x, int y) { drive::Move(*form, x, y); }
+  void Press(int x, int y, drive::Button button = drive::Button::Left, unsigned modifiers = drive::kNone) {
+    drive::Press(*form, x, y, button, modifiers);
+  }
+  void Release(int x, int y, drive::Button button = drive::Button::Left) { drive::Release(*form, x, y, button); }
+  void Click(int x, int y) { drive::Click(*form, x, y); }
+  void DoubleClick(int x, int y) { drive::DoubleClick(*form, x, y); }
 
   uint32_t Pixel(int x, int y) const { return form->ScreenSurface->GetPixel(x, y); }
   // The 15-bit value MakeColor gives for a colour.

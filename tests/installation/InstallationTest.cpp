@@ -1,13 +1,11 @@
 // Whole installation runs from the folder screen's "install": both archives, the bars and the
 // title while they extract, error reports, abort and the music word pressed during a run, the
 // completion box only after a clean run, and a library that cannot be used.
-#include <QKeyEvent>
-#include <QMessageBox>
-
 #include "Payload.h"
 #include "ace/TarnAce.h"
 #include "graph64/graph64.h"
 #include "platform/toolkit/DXTimer.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/DirectoryListBox.h"
 #include "platform/acelib/core/Crc32.h"
 #include "platform/toolkit/Resources.h"
@@ -67,7 +65,7 @@ TEST_F(InstallRun, BothArchivesVolumeByVolumeThenCompleteAndTheMenu) {
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_EQ(boxes.seen[0].text, Complete);
   EXPECT_EQ(boxes.seen[0].caption, "Install");
-  EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Information);
+  EXPECT_EQ(boxes.seen[0].icon, MB_ICONINFORMATION);
   EXPECT_EQ(boxes.seen[0].title, "Done!");
   EXPECT_EQ(Application->Title(), "Install");
 

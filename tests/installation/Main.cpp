@@ -1,18 +1,12 @@
-// Runs the installation tests headless, inside one application object.
+// Runs the installation tests on the X display the suite was given, inside one application object.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/toolkit/Application.h"
-
-// Font and window-system libraries keep caches alive until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libQt6Widgets\nleak:libglib\n";
-}
+#include "tests/support/Audio.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The window starts its music when shown; here nobody listens.
+  testsupport::PlayIntoNothing();
   testing::InitGoogleTest(&argc, argv);
   TApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -1,7 +1,5 @@
 #include "Payload.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -25,22 +23,6 @@ std::string PrimaryName() {
 
 std::string SecondName() { return std::string(content::SecondArchiveName); }
 
-Boxes::Boxes() {
-  timer_.setInterval(5);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-  timer_.start();
-}
-
-Boxes::~Boxes() { timer_.stop(); }
-
-void Boxes::Poll() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (!box || !box->isVisible() || box == last_) return;
-  last_ = box;
-  seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), Application->Title()});
-  QTest::keyClick(box, Qt::Key_Return);
-}
-
 std::vector<std::string> Boxes::Texts() const {
   std::vector<std::string> out;
   for (const Box& b : seen) out.push_back(b.text);
@@ -58,15 +40,6 @@ void InstallRun::SetUp() {
 void InstallRun::Install() {
   ASSERT_EQ(ScreenState, FolderScreen);
   Click(260, 75);
-}
-
-void InstallRun::PostClick(int x, int y) {
-  QWidget* w = Window();
-  const QPointF local(x, y), global(w->mapToGlobal(QPoint(x, y)));
-  QCoreApplication::postEvent(
-      w, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(
-      w, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 void InstallRun::OnEveryProgress(std::function<void(int)> step) {

@@ -1,5 +1,5 @@
 // Archives beside a stand-in executable folder, written by the archive writer, and the window
-// fixture extended for installation runs: boxes recorded, clicks queued for the run to handle.
+// fixture extended for installation runs: boxes recorded, clicks posted for the run to handle.
 #pragma once
 
 #include <functional>
@@ -26,25 +26,24 @@ void WriteVolumes(const fs::path& archive, const std::vector<ace::writer::Entry>
 std::string PrimaryName();
 std::string SecondName();
 
-// Closes every message box with OK as soon as it shows, recording it with the title the
+// Closes every message box with its default button as soon as it shows, recording it with the title the
 // application had at that moment.
 class Boxes {
  public:
   struct Box {
     std::string caption;
     std::string text;
-    int icon;  // QMessageBox::Icon
+    unsigned icon;  // MB_ICON*
     std::string title;
   };
-  Boxes();
-  ~Boxes();
   std::vector<Box> seen;
   std::vector<std::string> Texts() const;
 
  private:
-  void Poll();
-  QTimer timer_;
-  QPointer<QWidget> last_;
+  testsupport::DialogAnswers answers_{{}, [this](const drive::Dialog& d) {
+                                        seen.push_back({d.caption, d.text, d.icon, Application->Title()});
+                                        testsupport::DialogAnswers::AnswerDefault()(d);
+                                      }};
 };
 
 class InstallRun : public apptest::WindowTest {
@@ -54,9 +53,9 @@ class InstallRun : public apptest::WindowTest {
   void SetUp() override;
   // Presses the folder screen's "install" and returns when the run is over.
   void Install();
-  // Queues a press and release at (x, y): the window handles them when it next processes its
+  // Posts a press and release at (x, y): the window handles them when it next processes its
   // messages, which during a run is inside a progress event.
-  void PostClick(int x, int y);
+  void PostClick(int x, int y) { drive::PostClick(*form, x, y); }
   // Calls step(n) after the window's own handler for the n-th progress event of the run (from 0).
   void OnEveryProgress(std::function<void(int)> step);
   // Calls step(n) after the window's own handler for the n-th volume event of the run (from 0),

@@ -1,10 +1,9 @@
 // The three handlers of the extraction component's events on the window: bar pixels, the
 // title, and the error report box.
-#include <QMessageBox>
-
 #include "Payload.h"
 #include "ace/TarnAce.h"
 #include "graph64/graph64.h"
+#include "platform/toolkit/Dialogs.h"
 
 using namespace installtest;
 
@@ -106,7 +105,7 @@ TEST_F(Handlers, EachErrorIsOneReportBoxWithFiveLines) {
             "Status: Extraction process abnormally terminated.\r\n");
   for (const auto& box : boxes.seen) {
     EXPECT_EQ(box.caption, "Error report");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.icon, MB_ICONERROR);
   }
   EXPECT_EQ(InstallErrors, 2);
 }

@@ -1,4 +1,4 @@
-// Calls in every order, bad arguments, no output device, and unloading with the library's output thread running.
+// Calls in every order, bad arguments, no output device, and unloading with the output thread running.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -27,8 +27,7 @@ std::size_t threadCount() {
 
 struct NoOutputCase {
   const char* name;
-  const char* driver;
-  bool diskFileInMissingFolder;
+  void (*choose)();
 };
 void PrintTo(const NoOutputCase& c, std::ostream* os) { *os << c.name; }
 
@@ -38,9 +37,7 @@ class NoOutput : public ::testing::TestWithParam<NoOutputCase> {};
 TEST_P(NoOutput, EveryCallReturnsQuietly) {
   ScratchDir scratch;
   const auto module = scratch.write("song.mod", makeTestModule());
-  const auto output = scratch.path() / "missing" / "out.raw";
-  useDiskAudio(output);
-  useAudioDriver(GetParam().driver);
+  GetParam().choose();
   Library lib = Library::open();
   ASSERT_TRUE(lib.ok());
   const std::size_t threads = threadCount();
@@ -52,13 +49,17 @@ TEST_P(NoOutput, EveryCallReturnsQuietly) {
     lib.free();
   }
   EXPECT_EQ(threadCount(), threads);
-  EXPECT_FALSE(std::filesystem::exists(output.parent_path()));
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+    written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"song.mod"});
   lib.close();
 }
 
-// ALSA's file device opens without its file: only an unknown device is no output.
+// ALSA's file device opens without its file, so a file that cannot be written is no case of its own.
 INSTANTIATE_TEST_SUITE_P(Outputs, NoOutput,
-                         ::testing::Values(NoOutputCase{"UnknownDriver", "no-such-driver", false}),
+                         ::testing::Values(NoOutputCase{"NoDeviceConfigured", testsupport::PlayNowhere},
+                                           NoOutputCase{"CardMissing", testsupport::PlayIntoMissingCard}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ALSA with no usable configuration fails the way it does on a machine without a sound card, and would print
@@ -68,7 +69,6 @@ TEST(NoOutputAlsa, SaysNothing) {
   const auto module = scratch.write("song.mod", makeTestModule());
   const auto config = scratch.write("asound.conf", {});
   setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-  useAudioDriver("alsa");
   // ALSA keeps its parsed configuration for the life of the process; held loaded to the end here, that stays
   // reachable and is no leak of ours.
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -92,7 +92,7 @@ TEST(NoOutputAlsa, SaysNothing) {
 TEST(Lifecycle, CallsOutOfOrderAnswerFalseAndHarmNothing) {
   ScratchDir scratch;
   const auto module = scratch.write("song.mod", makeTestModule());
-  useAudioDriver("dummy");
+  testsupport::PlayIntoNothing();
   Library lib = Library::open();
   ASSERT_TRUE(lib.ok());
 
@@ -176,7 +176,7 @@ TEST(Lifecycle, LoadReadsTheGivenPartOfAFileOrOfMemory) {
       {"no memory", 1, nullptr, 0, size, 0},
   };
 
-  useAudioDriver("dummy");
+  testsupport::PlayIntoNothing();
   Library lib = Library::open();
   ASSERT_TRUE(lib.ok());
   ASSERT_EQ(lib.init(-1, kRate, 0), 1);
@@ -205,7 +205,7 @@ class Unload : public ::testing::TestWithParam<UnloadCase> {};
 TEST_P(Unload, LeavesNoThreadBehindAndCanLoadAgain) {
   ScratchDir scratch;
   const auto module = scratch.write("song.mod", makeTestModule());
-  useAudioDriver("dummy");
+  testsupport::PlayIntoNothing();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     const std::size_t threads = threadCount();

@@ -1,5 +1,4 @@
-// Playback heard through a file-writing output (ALSA's file device): the file holds exactly
-// what the device would have played.
+// Playback heard through ALSA's file device: the file holds exactly what the device would have played.
 #include <gtest/gtest.h>
 
 #include "Harness.h"
@@ -20,7 +19,7 @@ protected:
     module_ = makeTestModule();
     modulePath_ = scratch_.write("song.mod", module_);
     output_ = scratch_.path() / "out.raw";
-    useDiskAudio(output_);
+    testsupport::PlayIntoFile(output_);
     lib_ = Library::open();
     ASSERT_TRUE(lib_.ok()) << dlerrorText();
   }
@@ -41,7 +40,7 @@ protected:
   }
 
   // Waits until `more` frames beyond what is in the file now have been written.
-  void record(std::size_t more) { ASSERT_TRUE(waitForFrames(output_, writtenFrames(output_) + more)); }
+  void record(std::size_t more) { ASSERT_TRUE(WaitForFrames(output_, WrittenFrames(output_) + more)); }
 
   ScratchDir scratch_;
   std::vector<std::byte> module_;
@@ -67,19 +66,19 @@ TEST_P(PlaybackFlags, OutputIsTheRenderedModule) {
   record(seconds(kSongSeconds + 0.5));
   lib_.free();
 
-  const Pcm out = readPcm(output_);
+  const Pcm out = ReadPcm(output_);
   const Pcm reference = renderReference(module_, flags, seconds(kSongSeconds + 0.3));
-  const std::size_t start = out.firstSound();
-  const std::size_t refStart = reference.firstSound();
-  ASSERT_LT(start, out.frames()) << "nothing audible";
-  const std::size_t count = reference.frames() - refStart;
-  EXPECT_TRUE(out.same(start, reference, refStart, count));
+  const std::size_t start = out.FirstSound();
+  const std::size_t refStart = reference.FirstSound();
+  ASSERT_LT(start, out.Frames()) << "nothing audible";
+  const std::size_t count = reference.Frames() - refStart;
+  EXPECT_TRUE(out.Same(start, reference, refStart, count));
   // Two distinct sides, both sounding.
   bool sidesDiffer = false;
   bool rightSounds = false;
   for (std::size_t f = start; f < start + count; ++f) {
-    sidesDiffer |= out.left(f) != out.right(f);
-    rightSounds |= out.right(f) != 0;
+    sidesDiffer |= out.Left(f) != out.Right(f);
+    rightSounds |= out.Right(f) != 0;
   }
   EXPECT_TRUE(sidesDiffer);
   EXPECT_TRUE(rightSounds);
@@ -97,35 +96,35 @@ TEST_F(Playback, LoopFlagKeepsPlayingWithoutItTheSongEnds) {
   };
   for (const Case c : {Case{kEngineFlags, true}, Case{MODPLAY_FLAG_RAMP, false}}) {
     SCOPED_TRACE(c.flags);
-    ASSERT_EQ(lib_.init(-1, kRate, 0), 1); // opening the disk output starts a new file
+    ASSERT_EQ(lib_.init(-1, kRate, 0), 1); // opening the file device starts a new file
     ASSERT_EQ(lib_.load(0, modulePath_.c_str(), 0, 0, c.flags), 1);
     ASSERT_EQ(lib_.play(), 1);
     record(seconds(kSongSeconds * 2 + 0.5));
     lib_.free();
-    const Pcm out = readPcm(output_);
-    const std::size_t start = out.firstSound();
+    const Pcm out = ReadPcm(output_);
+    const std::size_t start = out.FirstSound();
     const std::size_t lateFrom = start + seconds(kSongSeconds + 1.2);
     const std::size_t lateTo = start + seconds(kSongSeconds * 2);
-    ASSERT_GT(out.frames(), lateTo);
-    EXPECT_EQ(!out.silent(lateFrom, lateTo), c.soundsAfterTheEnd);
-    EXPECT_FALSE(out.silent(start, start + seconds(kSongSeconds - 0.1)));
+    ASSERT_GT(out.Frames(), lateTo);
+    EXPECT_EQ(!out.Silent(lateFrom, lateTo), c.soundsAfterTheEnd);
+    EXPECT_FALSE(out.Silent(start, start + seconds(kSongSeconds - 0.1)));
   }
 }
 
 TEST_F(Playback, StopSilencesAtOnceAndStaysSilent) {
   ASSERT_TRUE(startLikeTheEngine());
   record(seconds(0.6));
-  const std::size_t beforeStop = writtenFrames(output_);
+  const std::size_t beforeStop = WrittenFrames(output_);
   ASSERT_EQ(lib_.stop(), 1);
-  const std::size_t afterStop = writtenFrames(output_);
+  const std::size_t afterStop = WrittenFrames(output_);
   record(seconds(0.6));
   lib_.free();
 
-  const Pcm out = readPcm(output_);
-  const std::size_t end = out.soundEnd();
+  const Pcm out = ReadPcm(output_);
+  const std::size_t end = out.SoundEnd();
   EXPECT_GE(end, beforeStop) << "the music was not playing up to the stop";
   EXPECT_LE(end, afterStop + kInFlight) << "sound continued after the stop";
-  EXPECT_GE(out.frames() - end, seconds(0.5));
+  EXPECT_GE(out.Frames() - end, seconds(0.5));
 }
 
 struct RestartCase {
@@ -141,23 +140,23 @@ TEST_P(PlaybackRestart, PlayAfterStopStartsFromTheFirstSample) {
   record(seconds(1.2));
   ASSERT_EQ(lib_.stop(), 1);
   record(seconds(0.4));
-  const std::size_t beforePlay = writtenFrames(output_);
+  const std::size_t beforePlay = WrittenFrames(output_);
   if (GetParam().likeTheEngine)
     ASSERT_TRUE(startLikeTheEngine());
   else
     ASSERT_EQ(lib_.play(), 1);
-  const std::size_t afterPlay = writtenFrames(output_);
+  const std::size_t afterPlay = WrittenFrames(output_);
   record(seconds(1.2));
   lib_.free();
 
-  const Pcm out = readPcm(output_);
-  const std::size_t first = out.firstSound();
-  const std::size_t gap = out.silenceRun(first, seconds(0.3));
+  const Pcm out = ReadPcm(output_);
+  const std::size_t first = out.FirstSound();
+  const std::size_t gap = out.SilenceRun(first, seconds(0.3));
   ASSERT_LT(gap, beforePlay) << "no silence between stop and play";
-  const std::size_t again = out.firstSound(gap);
+  const std::size_t again = out.FirstSound(gap);
   ASSERT_GE(again, beforePlay);
   EXPECT_LE(again, afterPlay + kInFlight);
-  EXPECT_TRUE(out.same(again, out, first, seconds(1.0))) << "the restart differs from the first start";
+  EXPECT_TRUE(out.Same(again, out, first, seconds(1.0))) << "the restart differs from the first start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PlaybackRestart,
@@ -167,17 +166,17 @@ INSTANTIATE_TEST_SUITE_P(Ways, PlaybackRestart,
 TEST_F(Playback, SecondPlayWhilePlayingRestarts) {
   ASSERT_TRUE(startLikeTheEngine());
   record(seconds(0.7));
-  const std::size_t beforePlay = writtenFrames(output_);
+  const std::size_t beforePlay = WrittenFrames(output_);
   ASSERT_TRUE(startLikeTheEngine());
-  const std::size_t afterPlay = writtenFrames(output_);
+  const std::size_t afterPlay = WrittenFrames(output_);
   record(seconds(1.0));
   lib_.free();
 
-  const Pcm out = readPcm(output_);
-  const std::size_t first = out.firstSound();
+  const Pcm out = ReadPcm(output_);
+  const std::size_t first = out.FirstSound();
   // Every row of the song sounds different, so its opening can only reappear this early through a restart.
-  const std::size_t again = out.find(first + 1, out, first, seconds(0.5));
-  ASSERT_LT(again, out.frames()) << "the module did not start over";
+  const std::size_t again = out.Find(first + 1, out, first, seconds(0.5));
+  ASSERT_LT(again, out.Frames()) << "the module did not start over";
   EXPECT_GE(again, beforePlay);
   EXPECT_LE(again, afterPlay + kInFlight);
 }
@@ -187,16 +186,16 @@ TEST_F(Playback, PlayAfterFreeReopensTheOutputAndSoundsTheSame) {
   record(seconds(0.8));
   ASSERT_EQ(lib_.stop(), 1);
   lib_.free(); // what the application's stop does after a successful stop
-  const Pcm firstRun = readPcm(output_);
+  const Pcm firstRun = ReadPcm(output_);
   ASSERT_TRUE(startLikeTheEngine()); // a new output truncates the file
   record(seconds(0.8));
   lib_.free();
 
-  const Pcm secondRun = readPcm(output_);
-  const std::size_t a = firstRun.firstSound();
-  const std::size_t b = secondRun.firstSound();
-  ASSERT_LT(a, firstRun.frames());
-  EXPECT_TRUE(secondRun.same(b, firstRun, a, seconds(0.5)));
+  const Pcm secondRun = ReadPcm(output_);
+  const std::size_t a = firstRun.FirstSound();
+  const std::size_t b = secondRun.FirstSound();
+  ASSERT_LT(a, firstRun.Frames());
+  EXPECT_TRUE(secondRun.Same(b, firstRun, a, seconds(0.5)));
 }
 
 } // namespace

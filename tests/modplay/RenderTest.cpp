@@ -15,8 +15,8 @@ TEST(Render, SameModuleGivesSameSamplesAndDitherIsOff) {
   const auto module = makeTestModule(4);
   const Pcm first = renderReference(module, kLoopRamp, seconds(1.0));
   const Pcm second = renderReference(module, kLoopRamp, seconds(1.0));
-  ASSERT_EQ(first.frames(), seconds(1.0));
-  EXPECT_TRUE(first.same(0, second, 0, first.frames()));
+  ASSERT_EQ(first.Frames(), seconds(1.0));
+  EXPECT_TRUE(first.Same(0, second, 0, first.Frames()));
 
   auto mod = modplay::createModule(module, kLoopRamp);
   ASSERT_TRUE(mod);
@@ -30,11 +30,11 @@ TEST(Render, SamplesDoNotDependOnHowMuchIsAskedAtATime) {
   for (const std::uint32_t flags : {kLoopRamp, std::uint32_t{MODPLAY_FLAG_LOOP}}) {
     SCOPED_TRACE(flags);
     const Pcm reference = renderReference(module, flags, seconds(0.5));
-    ASSERT_EQ(reference.frames(), seconds(0.5));
+    ASSERT_EQ(reference.Frames(), seconds(0.5));
     for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{441}, std::size_t{4096}}) {
       SCOPED_TRACE(chunk);
       const Pcm other = renderReference(module, flags, seconds(0.5), chunk);
-      EXPECT_TRUE(other.same(0, reference, 0, reference.frames()));
+      EXPECT_TRUE(other.Same(0, reference, 0, reference.Frames()));
     }
   }
 }
@@ -44,26 +44,26 @@ TEST(Render, LoopFlagRepeatsEndlesslyWithoutItTheSongEnds) {
   const std::size_t past = seconds(kSongSeconds * 3);
   const Pcm looped = renderReference(module, kLoopRamp, past);
   const Pcm once = renderReference(module, MODPLAY_FLAG_RAMP, past);
-  EXPECT_EQ(looped.frames(), past);
-  EXPECT_FALSE(looped.silent(past - seconds(0.5), past));
+  EXPECT_EQ(looped.Frames(), past);
+  EXPECT_FALSE(looped.Silent(past - seconds(0.5), past));
   // Without the loop the song ends after one pass plus a short fade.
-  EXPECT_GT(once.frames(), seconds(kSongSeconds - 0.1));
-  EXPECT_LT(once.soundEnd(), seconds(kSongSeconds + 1.0));
+  EXPECT_GT(once.Frames(), seconds(kSongSeconds - 0.1));
+  EXPECT_LT(once.SoundEnd(), seconds(kSongSeconds + 1.0));
 }
 
 TEST(Render, RampFlagSoftensVolumeChanges) {
   const auto module = makeTestModule();
   const Pcm ramped = renderReference(module, kLoopRamp, seconds(0.3));
   const Pcm hard = renderReference(module, MODPLAY_FLAG_LOOP, seconds(0.3));
-  ASSERT_EQ(ramped.frames(), hard.frames());
-  EXPECT_FALSE(ramped.same(0, hard, 0, ramped.frames()));
+  ASSERT_EQ(ramped.Frames(), hard.Frames());
+  EXPECT_FALSE(ramped.Same(0, hard, 0, ramped.Frames()));
   // The first note starts from silence: with ramping its first frames rise gently instead of jumping.
-  const std::size_t start = hard.firstSound();
+  const std::size_t start = hard.FirstSound();
   long rampedLevel = 0;
   long hardLevel = 0;
   for (std::size_t f = start; f < start + 16; ++f) {
-    rampedLevel += std::abs(ramped.left(f));
-    hardLevel += std::abs(hard.left(f));
+    rampedLevel += std::abs(ramped.Left(f));
+    hardLevel += std::abs(hard.Left(f));
   }
   EXPECT_LT(rampedLevel, hardLevel);
 }

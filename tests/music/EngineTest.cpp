@@ -1,15 +1,15 @@
 // The engine on its own: the library file's life, the answers before and after loading, restarts
-// heard through SDL's disk driver, the warning for a temporary folder that cannot be written, and
+// heard through ALSA's file device, the warning for a temporary folder that cannot be written, and
 // no sound device.
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "Support.h"
 #include "music/ModEngine.h"
+#include "platform/toolkit/Dialogs.h"
 
 using namespace musictest;
 
@@ -24,7 +24,7 @@ class Engine : public ::testing::Test {
     fs::create_directories(temp_);
     setenv("TMPDIR", temp_.c_str(), 1);
     output_ = scratch_.path() / "out.raw";
-    UseAudioDriver("dummy");
+    testsupport::PlayIntoNothing();
   }
   void TearDown() override { unsetenv("TMPDIR"); }
 
@@ -114,7 +114,7 @@ class Restart : public Engine, public ::testing::WithParamInterface<RestartCase>
 // The module sounds from the first Play, and every later Play starts it over from its first sample:
 // what follows the restart is, sample for sample, what followed the first start.
 TEST_P(Restart, PlayStartsTheModuleFromItsFirstSample) {
-  UseDiskAudio(output_);
+  testsupport::PlayIntoFile(output_);
   TModEngine engine(nullptr);
   ASSERT_TRUE(engine.Play(kModule));
   const std::size_t afterStart = WrittenFrames(output_);
@@ -150,10 +150,10 @@ TEST_P(Restart, PlayStartsTheModuleFromItsFirstSample) {
     EXPECT_TRUE(out.Silent(afterBreak + kInFlight, beforePlay)) << "the pause is not silent";
   }
   // Appending the first run lets one search cover both the same file and a new one.
-  const std::size_t offset = GetParam().between == Between::Stop ? firstRun.frames() : 0;
+  const std::size_t offset = GetParam().between == Between::Stop ? firstRun.Frames() : 0;
   if (offset != 0) out.samples.insert(out.samples.begin(), firstRun.samples.begin(), firstRun.samples.end());
-  const std::size_t again = out.Find(offset + beforePlay, first, Seconds(1.0));
-  ASSERT_LT(again, out.frames()) << "the opening second is not heard again";
+  const std::size_t again = out.Find(offset + beforePlay, out, first, Seconds(1.0));
+  ASSERT_LT(again, out.Frames()) << "the opening second is not heard again";
   EXPECT_LE(again, offset + afterPlay + kInFlight) << "the opening came back too late";
 }
 
@@ -188,11 +188,12 @@ TEST_P(UnwritableTemp, WarnsOncePerPlayAndPlaysOnceTheFolderWorks) {
   EXPECT_EQ(boxes.Seen().size(), 2u);
   EXPECT_FALSE(engine->Play(kModule));
   ASSERT_EQ(boxes.Seen().size(), 3u);
-  for (const BoxSeen& box : boxes.Seen()) {
+  for (const drive::Dialog& box : boxes.Seen()) {
     EXPECT_EQ(box.caption, "Music Engine : Error");
     EXPECT_EQ(box.text, "Cannot Load Module Engine");
-    EXPECT_EQ(box.icon, QMessageBox::Warning);
-    EXPECT_EQ(box.buttons, static_cast<int>(QMessageBox::Ok));
+    EXPECT_EQ(box.icon, unsigned(MB_ICONWARNING));
+    EXPECT_EQ(box.buttons, unsigned(MB_OK));
+    EXPECT_FALSE(box.input);
     EXPECT_FALSE(box.owned);
   }
   EXPECT_EQ(FilesUnder(scratch_.path()), before) << "something was written after all";
@@ -226,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NoDeviceCase {
   const char* name;
-  bool disk;  // the disk driver, writing into a folder that does not exist
-  const char* driver;
+  void (*choose)();
 };
 void PrintTo(const NoDeviceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -236,9 +236,7 @@ class NoDevice : public Engine, public ::testing::WithParamInterface<NoDeviceCas
 // Without a sound device every call returns quietly and answers false; the library is still
 // written, loaded and cleaned up.
 TEST_P(NoDevice, SilenceWithoutAnyMessage) {
-  const fs::path output = scratch_.path() / "missing" / "out.raw";
-  if (GetParam().disk) UseDiskAudio(output);
-  else UseAudioDriver(GetParam().driver);
+  GetParam().choose();
   BoxWatcher boxes;
   auto engine = std::make_unique<TModEngine>(nullptr);
   EXPECT_FALSE(engine->Play(kModule));
@@ -249,12 +247,12 @@ TEST_P(NoDevice, SilenceWithoutAnyMessage) {
   engine.reset();
   EXPECT_TRUE(boxes.Seen().empty());
   EXPECT_EQ(FilesUnder(scratch_.path()), std::vector<std::string>{});
-  EXPECT_FALSE(fs::exists(output.parent_path()));
 }
 
+// ALSA's file device opens without its file: a recording that cannot be written is a device that plays.
 INSTANTIATE_TEST_SUITE_P(Devices, NoDevice,
-                         ::testing::Values(NoDeviceCase{"UnknownDriver", false, "no-such-driver"},
-                                           NoDeviceCase{"DiskOutputCannotBeWritten", true, nullptr}),
+                         ::testing::Values(NoDeviceCase{"NoDeviceConfigured", testsupport::PlayNowhere},
+                                           NoDeviceCase{"CardMissing", testsupport::PlayIntoMissingCard}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -1,18 +1,10 @@
-// Runs the music tests headless, inside one application object: the engine's warning is a
-// message box, and the main window's tests build the real window.
+// Runs the music tests on the X display the suite was given, inside one application object: the engine's
+// warning is a message box, and the main window's tests build the real window.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "platform/toolkit/Application.h"
 
-// Font and window-system libraries keep caches alive until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libQt6Widgets\nleak:libglib\n";
-}
-
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);
   TApplication application(argc, argv);
   return RUN_ALL_TESTS();

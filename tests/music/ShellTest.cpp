@@ -2,9 +2,6 @@
 // started over by the music word (also while installing), freed with its library file at close.
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
-#include <QTest>
-#include <QWidget>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,6 +9,7 @@
 #include "app/Unit1.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/DXTimer.h"
+#include "platform/toolkit/Dialogs.h"
 
 using namespace musictest;
 
@@ -24,7 +22,7 @@ class Window : public ::testing::Test {
     fs::create_directories(temp_);
     setenv("TMPDIR", temp_.c_str(), 1);
     output_ = scratch_.path() / "out.raw";
-    UseAudioDriver("dummy");
+    testsupport::PlayIntoNothing();
     Application->CreateForm(Form1);
     form_ = Form1;
     ASSERT_TRUE(form_->CreationComplete);
@@ -36,8 +34,7 @@ class Window : public ::testing::Test {
 
   // Shows the window as the program does; the frames are not needed here.
   void Show() {
-    form_->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(static_cast<QWidget*>(form_->Handle())));
+    drive::ShowForm(*form_, form_->ClientWidth(), form_->ClientHeight());
     form_->DXTimer1->SetEnabled(false);
   }
 
@@ -56,7 +53,7 @@ void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 class WindowMusic : public Window, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(WindowMusic, SoundsFromTheStartPausesAndStartsOverAndGoesAtClose) {
-  UseDiskAudio(output_);
+  testsupport::PlayIntoFile(output_);
   Show();
   const std::size_t afterShow = WrittenFrames(output_);
   ASSERT_NE(MusicEngine, nullptr);
@@ -94,8 +91,8 @@ TEST_P(WindowMusic, SoundsFromTheStartPausesAndStartsOverAndGoesAtClose) {
   EXPECT_TRUE(out.Silent(afterPause + kInFlight, beforePlay)) << "the pause is not silent";
   const std::size_t again = out.FirstSound(beforePlay);
   ASSERT_LE(again, afterPlay + kInFlight) << "the music did not start again";
-  EXPECT_TRUE(out.Same(again, first, Seconds(1.0))) << "the music did not start over from its beginning";
-  EXPECT_TRUE(out.Silent(afterLastPause + kInFlight, out.frames())) << "the last pause is not silent";
+  EXPECT_TRUE(out.Same(again, out, first, Seconds(1.0))) << "the music did not start over from its beginning";
+  EXPECT_TRUE(out.Silent(afterLastPause + kInFlight, out.Frames())) << "the last pause is not silent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Toggles, WindowMusic,
@@ -119,10 +116,10 @@ TEST_F(Window, UnwritableTemporaryFolderWarnsAtStartUpAndAtEveryTurnOn) {
     else form_->ToggleMusicInstalling();
     EXPECT_EQ(boxes.Seen().size(), expected[i]) << "after toggle " << i + 1;
   }
-  for (const BoxSeen& box : boxes.Seen()) {
+  for (const drive::Dialog& box : boxes.Seen()) {
     EXPECT_EQ(box.caption, "Music Engine : Error");
     EXPECT_EQ(box.text, "Cannot Load Module Engine");
-    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.icon, unsigned(MB_ICONWARNING));
     EXPECT_FALSE(box.owned);
   }
   form_->Close();

@@ -11,10 +11,11 @@ void DialogAnswers::Poll() {
   const std::optional<drive::Dialog> dialog = drive::ShownDialog();
   // A dialog stays listed until its loop has ended: answer each one once.
   if (!dialog || dialog->serial == last_) return;
-  const size_t next = seen_.size();
+  const size_t next = static_cast<size_t>(answered_);
   const Handler& handler = next < handlers_.size() ? handlers_[next] : rest_;
   if (!handler) return;
   last_ = dialog->serial;
+  ++answered_;
   seen_.push_back(*dialog);
   handler(*dialog);
 }

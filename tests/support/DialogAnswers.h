@@ -18,10 +18,12 @@ class DialogAnswers {
   DialogAnswers(const DialogAnswers&) = delete;
   DialogAnswers& operator=(const DialogAnswers&) = delete;
 
-  // Every dialog answered so far, as it looked when it came up.
+  // Every dialog answered since the start or the last Forget, as it looked when it came up.
   const std::vector<drive::Dialog>& Seen() const { return seen_; }
   std::vector<std::string> Texts() const;
-  int Answered() const { return static_cast<int>(seen_.size()); }
+  void Forget() { seen_.clear(); }
+  // How many dialogs were answered in all.
+  int Answered() const { return answered_; }
 
   // A message box: its default button (OK, or Yes where it asks); the input dialog: cancelled.
   static Handler AnswerDefault();
@@ -34,6 +36,7 @@ class DialogAnswers {
   Handler rest_;
   std::vector<drive::Dialog> seen_;
   unsigned last_ = 0;
+  int answered_ = 0;
   drive::Every poll_;
 };
 

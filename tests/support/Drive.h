@@ -46,12 +46,21 @@ bool Exposed(const TForm& form);
 enum class Button { Left, Middle, Right };
 enum Modifier : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
 
-// The pointer, in the form's client coordinates. Each call returns when the form has handled it.
+// The pointer, in the form's client coordinates. Each call returns when the form has handled it. Press, Click and
+// Drag are presses of their own: one that would make a double-click with the previous press waits out the
+// window system's double-click time first.
 void Move(TForm& form, int x, int y);
 void Press(TForm& form, int x, int y, Button button = Button::Left, unsigned modifiers = kNone);
 void Release(TForm& form, int x, int y, Button button = Button::Left);
 void Click(TForm& form, int x, int y, Button button = Button::Left, unsigned modifiers = kNone);
 void DoubleClick(TForm& form, int x, int y);
+// Presses the left button at (x, y), moves the pointer to (toX, toY) and releases it there; both points are
+// taken from where the form lay when the press began, as the hand moves on the screen, not with the window.
+void Drag(TForm& form, int x, int y, int toX, int toY);
+// Input sent without waiting for it: the program takes it when it next handles its messages (during a long
+// operation, when the operation next lets it). A posted click is not kept apart from the press before it.
+void PostClick(TForm& form, int x, int y);
+void PostKey(uint16_t key);
 // The pointer off every window of the program.
 void Leave();
 // The pointer on a control's centre.

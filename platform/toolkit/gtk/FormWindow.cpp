@@ -463,8 +463,9 @@ void FormWindow::RequestClose() {
   const toolkit::CloseOutcome outcome = toolkit::AskClose(form_);
   // The handler may have lost the window meanwhile.
   if (!window_) return;
+  // A closed main form leaves the screen at once too, as on the other window systems, not when the run ends.
   if (outcome == toolkit::CloseOutcome::Minimize) gtk_window_iconify(GTK_WINDOW(window_));
-  else if (outcome == toolkit::CloseOutcome::Hide) gtk_widget_hide(window_);
+  else if (outcome != toolkit::CloseOutcome::Keep) gtk_widget_hide(window_);
 }
 
 void FormWindow::OnDestroy(GtkWidget*, gpointer data) {

@@ -12,6 +12,9 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <memory>
+#include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -19,6 +22,12 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Types.h"
+
+// GTK, its font and accessibility libraries and Xlib keep caches alive until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\nleak:libpango\n"
+         "leak:libcairo\nleak:libX11\nleak:libxcb\nleak:libharfbuzz\nleak:libgio\nleak:libdbus\n";
+}
 
 namespace drive {
 
@@ -32,13 +41,43 @@ Display* X() {
 
 GtkWidget* WidgetOf(const TForm& form) { return static_cast<GtkWidget*>(form.Handle()); }
 
-constexpr int kDoubleClickMs = 200;
-std::chrono::steady_clock::time_point lastPress;
+// GDK holds input back while a window's frame is under way: from the frame's start (flush-events) to its end
+// (resume-events), and the frame's paint may wait for the next frame time. The frame clocks in that stretch.
+std::set<GdkFrameClock*> framesUnderWay;
 
-// Everything already waiting, and what the requests sent so far bring back.
+void WatchFrames() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(w->data));
+    GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
+    if (!clock || g_object_get_data(G_OBJECT(clock), "drive-watched")) continue;
+    g_object_set_data(G_OBJECT(clock), "drive-watched", GINT_TO_POINTER(1));
+    g_signal_connect(clock, "flush-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) { framesUnderWay.insert(c); }),
+                     nullptr);
+    g_signal_connect(clock, "resume-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) { framesUnderWay.erase(c); }),
+                     nullptr);
+    g_object_weak_ref(G_OBJECT(clock), [](gpointer, GObject* gone) {
+      framesUnderWay.erase(reinterpret_cast<GdkFrameClock*>(gone));
+    }, nullptr);
+  }
+  g_list_free(windows);
+}
+
+// Everything already waiting, and what the requests sent so far bring back. The server queues fake input and
+// delivers it once it next waits for work, which may be after it has answered the first round trip: the second
+// one comes back only behind the events. Input held back by a frame under way is handled once the frame ends.
 void Settle() {
-  XSync(X(), False);
-  for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+  WatchFrames();
+  for (int trip = 0; trip < 2; ++trip) {
+    XSync(X(), False);
+    for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+    }
+    // A frame lasts until the next frame time at most; one that never ends (its window went) holds nothing long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!framesUnderWay.empty() && std::chrono::steady_clock::now() < deadline)
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
+    for (int round = 0; round < 1000 && g_main_context_iteration(nullptr, FALSE); ++round) {
+    }
   }
 }
 
@@ -52,26 +91,6 @@ void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
 void PointerTo(int sx, int sy) {
   XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
   Settle();
-  // GDK hands pointer motion on at a window's next frame, whose clock runs at the display's rate.
-  Wait(40);
-}
-
-// A press soon after the last one is the second half of a double-click: a single press waits the
-// double-click time out first. The suites keep that time short.
-void NoDoubleClick() {
-  static bool shortened = false;
-  if (!shortened) {
-    g_object_set(gtk_settings_get_default(), "gtk-double-click-time", kDoubleClickMs, nullptr);
-    shortened = true;
-  }
-  const auto since = std::chrono::steady_clock::now() - lastPress;
-  if (since < std::chrono::milliseconds(kDoubleClickMs + 20))
-    Wait(static_cast<int>(kDoubleClickMs + 20 - std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
-}
-
-void PressButton(unsigned number) {
-  XTestFakeButtonEvent(X(), number, True, CurrentTime);
-  lastPress = std::chrono::steady_clock::now();
 }
 
 unsigned ButtonNumber(Button button) {
@@ -120,6 +139,46 @@ KeySym SymbolOf(uint16_t key) {
   if (key >= '0' && key <= '9') return XK_0 + (key - '0');
   if (key >= VK_F1 && key <= VK_F12) return XK_F1 + (key - VK_F1);
   throw std::runtime_error("a key the driving layer cannot press");
+}
+
+// The last press, where the pointer was on the screen: a press close to it in time and place would be taken
+// for the second half of a double-click.
+struct LastPress {
+  std::chrono::steady_clock::time_point when;
+  Button button = Button::Left;
+  int x = 0, y = 0;
+} lastPress;
+
+// Makes the press about to be sent a press of its own: one that would join the previous one into a
+// double-click waits until the window system's double-click time has passed, as a hand would.
+void SinglePress(Button button) {
+  int x = 0, y = 0;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(X(), DefaultRootWindow(X()), &root, &child, &x, &y, &wx, &wy, &mask);
+  gint doubleTime = 400, doubleDistance = 5;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleTime, "gtk-double-click-distance",
+               &doubleDistance, nullptr);
+  const auto apart = std::chrono::milliseconds(doubleTime + 50);
+  const auto since = std::chrono::steady_clock::now() - lastPress.when;
+  if (lastPress.button == button && std::abs(x - lastPress.x) <= doubleDistance &&
+      std::abs(y - lastPress.y) <= doubleDistance && since < apart)
+    Wait(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(apart - since).count()) + 1);
+  lastPress = {std::chrono::steady_clock::now(), button, x, y};
+}
+
+// The press has been handled: the server stamped it before now, however late a loaded machine delivered it.
+void Handled() { lastPress.when = std::chrono::steady_clock::now(); }
+
+// The release of a click whose press is still being handled.
+std::function<void()> pendingRelease;
+
+void FinishClick() {
+  if (!pendingRelease) return;
+  const std::function<void()> release = std::move(pendingRelease);
+  pendingRelease = nullptr;
+  release();
 }
 
 // The program's modal dialog that is on screen, if any.
@@ -229,12 +288,13 @@ void Move(TForm& form, int x, int y) {
 }
 
 void Press(TForm& form, int x, int y, Button button, unsigned modifiers) {
-  NoDoubleClick();
   Move(form, x, y);
+  SinglePress(button);
   Modifiers(modifiers, true);
-  PressButton(ButtonNumber(button));
+  XTestFakeButtonEvent(X(), ButtonNumber(button), True, CurrentTime);
   Modifiers(modifiers, false);
   Settle();
+  Handled();
 }
 
 void Release(TForm& form, int x, int y, Button button) {
@@ -244,23 +304,76 @@ void Release(TForm& form, int x, int y, Button button) {
 }
 
 void Click(TForm& form, int x, int y, Button button, unsigned modifiers) {
-  NoDoubleClick();
   Move(form, x, y);
+  SinglePress(button);
+  const unsigned number = ButtonNumber(button);
   Modifiers(modifiers, true);
-  PressButton(ButtonNumber(button));
-  XTestFakeButtonEvent(X(), ButtonNumber(button), False, CurrentTime);
+  XTestFakeButtonEvent(X(), number, True, CurrentTime);
   Modifiers(modifiers, false);
+  // The release follows once the press is being handled, as from a hand: a press that starts a window move sees
+  // its release after the move has begun, and one that starts a long operation (a run, a dialog) sees it
+  // during that operation, from the loop the operation runs, before any later input.
+  pendingRelease = [number] {
+    XTestFakeButtonEvent(X(), number, False, CurrentTime);
+    XFlush(X());
+  };
+  Later(1, FinishClick);
+  Settle();
+  Handled();
+  FinishClick();
   Settle();
 }
 
 void DoubleClick(TForm& form, int x, int y) {
-  NoDoubleClick();
   Move(form, x, y);
+  SinglePress(Button::Left);
   for (int i = 0; i < 2; ++i) {
-    PressButton(1);
+    XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+    Settle();
     XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+    Settle();
   }
+  lastPress.when = std::chrono::steady_clock::time_point{};
+}
+
+void Drag(TForm& form, int x, int y, int toX, int toY) {
+  int sx = 0, sy = 0;
+  ToScreen(form, x, y, sx, sy);
+  PointerTo(sx, sy);
+  SinglePress(Button::Left);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
   Settle();
+  Handled();
+  PointerTo(sx + toX - x, sy + toY - y);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  Settle();
+}
+
+// The fake input is in the program's queue once the server has sent it, which the second round trip shows;
+// nothing here handles it.
+void Delivered() {
+  XSync(X(), False);
+  XSync(X(), False);
+}
+
+void PostClick(TForm& form, int x, int y) {
+  FinishClick();
+  // Where the window lies as far as the program knows now: nothing may be handled here.
+  int sx = 0, sy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(WidgetOf(form)), &sx, &sy);
+  sx += x, sy += y;
+  XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(X(), 1, False, CurrentTime);
+  Delivered();
+  lastPress = {std::chrono::steady_clock::now(), Button::Left, sx, sy};
+}
+
+void PostKey(uint16_t key) {
+  FinishClick();
+  KeyCodeEvent(SymbolOf(key), true);
+  KeyCodeEvent(SymbolOf(key), false);
+  Delivered();
 }
 
 void Leave() {
@@ -339,6 +452,7 @@ void Type(const std::string& text) {
 
 bool Focused(const TControl& control) {
   Settle();
+  // The keyboard may sit on a part of the control (the list inside a scrolled window).
   GtkWidget* widget = static_cast<GtkWidget*>(control.Handle());
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   if (!GTK_IS_WINDOW(top) || !gtk_window_is_active(GTK_WINDOW(top))) return false;
