@@ -44,6 +44,8 @@ GtkWidget* WidgetOf(const TForm& form) { return static_cast<GtkWidget*>(form.Han
 // GDK holds input back while a window's frame is under way: from the frame's start (flush-events) to its end
 // (resume-events), and the frame's paint may wait for the next frame time. The frame clocks in that stretch.
 std::set<GdkFrameClock*> framesUnderWay;
+// Frames begun so far: pointer motion waits for the next frame of its window to be handed on.
+unsigned framesBegun = 0;
 
 void WatchFrames() {
   GList* windows = gtk_window_list_toplevels();
@@ -52,7 +54,10 @@ void WatchFrames() {
     GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
     if (!clock || g_object_get_data(G_OBJECT(clock), "drive-watched")) continue;
     g_object_set_data(G_OBJECT(clock), "drive-watched", GINT_TO_POINTER(1));
-    g_signal_connect(clock, "flush-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) { framesUnderWay.insert(c); }),
+    g_signal_connect(clock, "flush-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) {
+      framesUnderWay.insert(c);
+      ++framesBegun;
+    }),
                      nullptr);
     g_signal_connect(clock, "resume-events", G_CALLBACK(+[](GdkFrameClock* c, gpointer) { framesUnderWay.erase(c); }),
                      nullptr);
@@ -89,7 +94,14 @@ void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
 }
 
 void PointerTo(int sx, int sy) {
+  const unsigned before = framesBegun;
   XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
+  Settle();
+  // GDK hands pointer motion on at the next frame of the window under it, which a window drawing nothing of
+  // its own starts only for that motion; a few frame times at most.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+  while (framesBegun == before && std::chrono::steady_clock::now() < deadline)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
   Settle();
 }
 
