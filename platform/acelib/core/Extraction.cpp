@@ -12,7 +12,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <chrono>
 #include <thread>
 
 #include "platform/acelib/core/ArchiveReader.h"
@@ -380,33 +379,16 @@ class DecodeAhead {
     DecodeAhead& ahead_;
   };
 
-  // Each wake is a switch between the threads, which for small entries costs more than
-  // decoding them: a waiting calling thread is woken for a batch of events, or at once when
-  // the decoder is about to wait itself or has nothing more to say, and the decoder is
-  // woken once half of the room is free again. A calling thread that waits longer than
-  // kBatchWait takes whatever has come, so that progress never lags far behind.
-  static constexpr size_t kWakeEvents = 64;
-  static constexpr size_t kWakeBytes = size_t{1} << 20;
-  static constexpr std::chrono::milliseconds kBatchWait{20};
-
-  // With the lock held, before the decoding thread waits.
-  void WakeTakerBeforeWaiting() {
-    if (takerWaiting_) dataCv_.notify_one();
-  }
-  bool HalfFree() const { return events_.size() <= kMaxEvents / 2 && head_ - tail_ <= kRing / 2; }
-
-  // `last`: the decoder says nothing more for now (the archive's end, a failure).
-  void Push(Event&& e, bool last = false) {
+  void Push(Event&& e) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (events_.size() >= kMaxEvents) {
-      WakeTakerBeforeWaiting();
       workerWaiting_ = true;
       spaceCv_.wait(lock, [&] { return stopped_ || events_.size() < kMaxEvents; });
       workerWaiting_ = false;
     }
     if (stopped_) throw StopDecoding{};
     events_.push_back(std::move(e));
-    const bool wake = takerWaiting_ && (last || events_.size() >= kWakeEvents || head_ - tail_ >= kWakeBytes);
+    const bool wake = takerWaiting_;
     lock.unlock();
     if (wake) dataCv_.notify_one();
   }
@@ -415,12 +397,12 @@ class DecodeAhead {
     std::unique_lock<std::mutex> lock(mutex_);
     if (events_.empty()) {
       takerWaiting_ = true;
-      while (events_.empty()) dataCv_.wait_for(lock, kBatchWait);
+      dataCv_.wait(lock, [&] { return !events_.empty(); });
       takerWaiting_ = false;
     }
     Event e = std::move(events_.front());
     events_.pop_front();
-    const bool wake = workerWaiting_ && HalfFree();
+    const bool wake = workerWaiting_;
     lock.unlock();
     if (wake) spaceCv_.notify_one();
     return e;
@@ -429,7 +411,7 @@ class DecodeAhead {
   void Release(size_t size) {
     std::unique_lock<std::mutex> lock(mutex_);
     tail_ += size;
-    const bool wake = workerWaiting_ && HalfFree();
+    const bool wake = workerWaiting_;
     lock.unlock();
     if (wake) spaceCv_.notify_one();
   }
@@ -443,7 +425,6 @@ class DecodeAhead {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (head_ - tail_ == kRing || events_.size() >= kMaxEvents) {
-          WakeTakerBeforeWaiting();
           workerWaiting_ = true;
           spaceCv_.wait(lock, [&] { return stopped_ || (head_ - tail_ < kRing && events_.size() < kMaxEvents); });
           workerWaiting_ = false;
@@ -474,7 +455,6 @@ class DecodeAhead {
 
   Command WaitCommand() {
     std::unique_lock<std::mutex> lock(mutex_);
-    WakeTakerBeforeWaiting();
     workerWaiting_ = true;
     spaceCv_.wait(lock, [&] { return stopped_ || command_.has_value(); });
     workerWaiting_ = false;
@@ -511,23 +491,23 @@ class DecodeAhead {
         }
         Event e;
         e.kind = Kind::kArchiveEnd;
-        Push(std::move(e), true);
+        Push(std::move(e));
       } catch (const ArchiveError& error) {
         Event e;
         e.kind = Kind::kArchiveError;
         e.fatal = error;
-        Push(std::move(e), true);
+        Push(std::move(e));
       } catch (const std::bad_alloc&) {
         Event e;
         e.kind = Kind::kNoMemory;
-        Push(std::move(e), true);
+        Push(std::move(e));
       } catch (const StopDecoding&) {
         throw;
       } catch (...) {
         Event e;
         e.kind = Kind::kFailure;
         e.failure = std::current_exception();
-        Push(std::move(e), true);
+        Push(std::move(e));
       }
     } catch (const StopDecoding&) {
     }
@@ -551,7 +531,7 @@ class DecodeAhead {
     }
     e.end.crc = reader_.EntryCrc();
     const bool fatal = e.end.fatal.has_value();
-    Push(std::move(e), fatal);
+    Push(std::move(e));
     return !fatal;
   }
 
