@@ -21,26 +21,6 @@ source "$(dirname "$0")/xsession.sh"
 small=""
 trap '[ -n "$small" ] && umount "$small" 2>/dev/null; cleanup' EXIT
 
-# The ids of the installer's visible windows titled exactly $1, other than window $2.
-windows_titled() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$installer_pid" --name '' 2>/dev/null || true); do
-    [ "$id" != "$2" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && echo "$id"
-  done
-  return 0
-}
-# The id of such a window within $3 seconds.
-wait_window() {
-  local id
-  for _ in $(seq $(($3 * 10))); do
-    id=$(windows_titled "$1" "$2" | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$installer_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 start_xvfb
 program_command acepack "$acepack_program"
 program=$(basename "$installer")

@@ -25,29 +25,6 @@ for arg in "${payload_args[@]}"; do
 done
 source "$(dirname "$0")/xsession.sh"
 
-# The installer's visible windows, one "id title" a line.
-visible_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$installer_pid" --name '' 2>/dev/null || true); do
-    echo "$id $(xdotool getwindowname "$id" 2>/dev/null || true)"
-  done
-}
-
-# The ids of the installer's visible windows titled exactly $1, other than window $2.
-windows_titled() { visible_windows | awk -v title="$1" -v skip="$2" '$1 != skip && substr($0, length($1) + 2) == title {print $1}'; }
-
-# The id of the installer's visible window titled $1 other than window $2, within $3 seconds.
-wait_window() {
-  local id
-  for _ in $(seq $(($3 * 10))); do
-    id=$(windows_titled "$1" "$2" | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$installer_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits up to $3 seconds for window $1 to be titled $2.
 wait_title() {
   for _ in $(seq $(($3 * 10))); do

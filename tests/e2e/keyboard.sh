@@ -23,21 +23,6 @@ for arg in "${payload_args[@]}"; do
 done
 source "$(dirname "$0")/xsession.sh"
 
-# The id of the installer's visible window titled $1 other than window $2, within $3 seconds.
-wait_window() {
-  local id title
-  for _ in $(seq $(($3 * 10))); do
-    for id in $(xdotool search --onlyvisible --pid "$installer_pid" --name '' 2>/dev/null || true); do
-      [ "$id" = "$2" ] && continue
-      title=$(xdotool getwindowname "$id" 2>/dev/null || true)
-      [ "$title" = "$1" ] && { echo "$id"; return 0; }
-    done
-    kill -0 "$installer_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # Pixels of the screenshot $1 in the window's area ($2, $3) of size $4 x $5 that are not the
 # background blue.
 ink() {
