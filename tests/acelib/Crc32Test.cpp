@@ -28,3 +28,22 @@ TEST(Crc32, ContinuesAcrossPieces) {
     EXPECT_EQ(ace::Crc32(all.data() + split, all.size() - split, part), whole) << split;
   }
 }
+
+// Every length around the sizes where long runs are checksummed differently from their
+// tails, against the checksum computed one bit at a time.
+TEST(Crc32, AgreesWithTheBitwiseChecksumAtEveryLength) {
+  const auto bitwise = [](const uint8_t* p, size_t n, uint32_t crc) {
+    for (size_t i = 0; i < n; ++i) {
+      crc ^= p[i];
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc;
+  };
+  std::vector<uint8_t> data(700);
+  uint32_t r = 12345;
+  for (auto& b : data) b = static_cast<uint8_t>((r = r * 1103515245u + 12345u) >> 16);
+  for (size_t n = 0; n <= data.size(); ++n) {
+    ASSERT_EQ(ace::Crc32(data.data(), n), bitwise(data.data(), n, ace::kCrcStart)) << n;
+    ASSERT_EQ(ace::Crc32(data.data() + 1, n - (n > 0), 0x1234567u), bitwise(data.data() + 1, n - (n > 0), 0x1234567u)) << n;
+  }
+}

@@ -145,6 +145,15 @@ TEST_F(WriterRoundTrip, DictionariesCommentsAndVolumes) {
   writer::Options small;
   small.dictionaryBits = 15;
   Check(small, "32 KiB dictionary");
+  // The best level's match trees across many slides of a 1 KiB window, within a member
+  // and, solid, back into the members before it.
+  for (bool solid : {false, true}) {
+    writer::Options tiny;
+    tiny.level = 5;
+    tiny.dictionaryBits = 10;
+    tiny.solid = solid;
+    Check(tiny, std::string("1 KiB dictionary, level 5") + (solid ? " solid" : ""));
+  }
   writer::Options large;
   large.dictionaryBits = 22;
   large.solid = true;

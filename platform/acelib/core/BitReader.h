@@ -23,7 +23,14 @@ class BitReader {
     count_ -= n;
   }
   void Fill() {
-    if (count_ <= 32) Refill();
+    if (count_ > 32) return;
+    if (end_ - p_ >= 4) {
+      buf_ |= static_cast<uint64_t>(LoadWord(p_)) << (32 - count_);
+      p_ += 4;
+      count_ += 32;
+      return;
+    }
+    Refill();
   }
   int Buffered() const { return count_; }
 
@@ -43,12 +50,66 @@ class BitReader {
     SkipUnchecked(n);
   }
 
+  // The buffer held in locals by a decoding loop. Every byte it writes may alias the
+  // reader's fields, which would otherwise be stored and loaded again around each write.
+  // Nothing else may use the reader until the cursor is gone or Sync() was called.
+  class Cursor {
+   public:
+    explicit Cursor(BitReader& bits) : bits_(bits), buf_(bits.buf_), count_(bits.count_) {}
+    ~Cursor() { Sync(); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    uint32_t PeekUnchecked(int n) const { return static_cast<uint32_t>(buf_ >> (64 - n)); }
+    void SkipUnchecked(int n) {
+      buf_ <<= n;
+      count_ -= n;
+    }
+    void Fill() {
+      if (count_ > 32) return;
+      if (bits_.end_ - bits_.p_ >= 4) {
+        buf_ |= static_cast<uint64_t>(LoadWord(bits_.p_)) << (32 - count_);
+        bits_.p_ += 4;
+        count_ += 32;
+        return;
+      }
+      Sync();
+      bits_.Refill();
+      Reload();
+    }
+    uint32_t Read(int n) {
+      if (n == 0) return 0;
+      Fill();
+      const uint32_t v = PeekUnchecked(n);
+      SkipUnchecked(n);
+      return v;
+    }
+    // Hands the buffer back to the reader, and takes it again after the reader was used.
+    void Sync() {
+      bits_.buf_ = buf_;
+      bits_.count_ = count_;
+    }
+    void Reload() {
+      buf_ = bits_.buf_;
+      count_ = bits_.count_;
+    }
+
+   private:
+    BitReader& bits_;
+    uint64_t buf_;
+    int count_;
+  };
+
   // True once more bits were consumed than the stream holds.
   bool Overrun() const { return count_ < pad_; }
   // Throws DataError when Overrun().
   void CheckOverrun() const;
 
  private:
+  static uint32_t LoadWord(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  }
   void Refill();
 
   uint64_t buf_ = 0;  // valid bits left-aligned

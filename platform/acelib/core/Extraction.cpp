@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <chrono>
 #include <thread>
 
 #include "platform/acelib/core/ArchiveReader.h"
@@ -379,16 +380,33 @@ class DecodeAhead {
     DecodeAhead& ahead_;
   };
 
-  void Push(Event&& e) {
+  // Each wake is a switch between the threads, which for small entries costs more than
+  // decoding them: a waiting calling thread is woken for a batch of events, or at once when
+  // the decoder is about to wait itself or has nothing more to say, and the decoder is
+  // woken once half of the room is free again. A calling thread that waits longer than
+  // kBatchWait takes whatever has come, so that progress never lags far behind.
+  static constexpr size_t kWakeEvents = 64;
+  static constexpr size_t kWakeBytes = size_t{1} << 20;
+  static constexpr std::chrono::milliseconds kBatchWait{20};
+
+  // With the lock held, before the decoding thread waits.
+  void WakeTakerBeforeWaiting() {
+    if (takerWaiting_) dataCv_.notify_one();
+  }
+  bool HalfFree() const { return events_.size() <= kMaxEvents / 2 && head_ - tail_ <= kRing / 2; }
+
+  // `last`: the decoder says nothing more for now (the archive's end, a failure).
+  void Push(Event&& e, bool last = false) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (events_.size() >= kMaxEvents) {
+      WakeTakerBeforeWaiting();
       workerWaiting_ = true;
       spaceCv_.wait(lock, [&] { return stopped_ || events_.size() < kMaxEvents; });
       workerWaiting_ = false;
     }
     if (stopped_) throw StopDecoding{};
     events_.push_back(std::move(e));
-    const bool wake = takerWaiting_;
+    const bool wake = takerWaiting_ && (last || events_.size() >= kWakeEvents || head_ - tail_ >= kWakeBytes);
     lock.unlock();
     if (wake) dataCv_.notify_one();
   }
@@ -397,12 +415,12 @@ class DecodeAhead {
     std::unique_lock<std::mutex> lock(mutex_);
     if (events_.empty()) {
       takerWaiting_ = true;
-      dataCv_.wait(lock, [&] { return !events_.empty(); });
+      while (events_.empty()) dataCv_.wait_for(lock, kBatchWait);
       takerWaiting_ = false;
     }
     Event e = std::move(events_.front());
     events_.pop_front();
-    const bool wake = workerWaiting_;
+    const bool wake = workerWaiting_ && HalfFree();
     lock.unlock();
     if (wake) spaceCv_.notify_one();
     return e;
@@ -411,7 +429,7 @@ class DecodeAhead {
   void Release(size_t size) {
     std::unique_lock<std::mutex> lock(mutex_);
     tail_ += size;
-    const bool wake = workerWaiting_;
+    const bool wake = workerWaiting_ && HalfFree();
     lock.unlock();
     if (wake) spaceCv_.notify_one();
   }
@@ -425,6 +443,7 @@ class DecodeAhead {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (head_ - tail_ == kRing || events_.size() >= kMaxEvents) {
+          WakeTakerBeforeWaiting();
           workerWaiting_ = true;
           spaceCv_.wait(lock, [&] { return stopped_ || (head_ - tail_ < kRing && events_.size() < kMaxEvents); });
           workerWaiting_ = false;
@@ -455,6 +474,7 @@ class DecodeAhead {
 
   Command WaitCommand() {
     std::unique_lock<std::mutex> lock(mutex_);
+    WakeTakerBeforeWaiting();
     workerWaiting_ = true;
     spaceCv_.wait(lock, [&] { return stopped_ || command_.has_value(); });
     workerWaiting_ = false;
@@ -491,23 +511,23 @@ class DecodeAhead {
         }
         Event e;
         e.kind = Kind::kArchiveEnd;
-        Push(std::move(e));
+        Push(std::move(e), true);
       } catch (const ArchiveError& error) {
         Event e;
         e.kind = Kind::kArchiveError;
         e.fatal = error;
-        Push(std::move(e));
+        Push(std::move(e), true);
       } catch (const std::bad_alloc&) {
         Event e;
         e.kind = Kind::kNoMemory;
-        Push(std::move(e));
+        Push(std::move(e), true);
       } catch (const StopDecoding&) {
         throw;
       } catch (...) {
         Event e;
         e.kind = Kind::kFailure;
         e.failure = std::current_exception();
-        Push(std::move(e));
+        Push(std::move(e), true);
       }
     } catch (const StopDecoding&) {
     }
@@ -531,7 +551,7 @@ class DecodeAhead {
     }
     e.end.crc = reader_.EntryCrc();
     const bool fatal = e.end.fatal.has_value();
-    Push(std::move(e));
+    Push(std::move(e), fatal);
     return !fatal;
   }
 

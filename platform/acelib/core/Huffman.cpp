@@ -1,5 +1,7 @@
 #include "platform/acelib/core/Huffman.h"
 
+#include <algorithm>
+
 #include "platform/acelib/core/Errors.h"
 #include "platform/acelib/format/CodeOrder.h"
 
@@ -31,7 +33,9 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     used = 1;
   }
   maxLen_ = maxLen;
-  entries_.assign(size_t{1} << maxLen, 0);
+  // Every entry is written below, the unused tail as well: no clearing first.
+  entries_.resize(size_t{1} << maxLen);
+  uint16_t* const entries = entries_.data();
   uint32_t code = 0;
   const uint32_t full = 1u << maxLen;
   for (int k = used - 1; k >= 0; --k) {
@@ -40,9 +44,10 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     const uint32_t span = 1u << (maxLen - l);
     if (code + span > full) throw DataError("over-subscribed Huffman table");
     const uint16_t e = static_cast<uint16_t>((sym[k] << 4) | l);
-    for (uint32_t v = code; v < code + span; ++v) entries_[v] = e;
+    std::fill_n(entries + code, span, e);
     code += span;
   }
+  std::fill(entries + code, entries + full, kUnused);
 }
 
 void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
@@ -67,10 +72,16 @@ void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
       if (run > count - n) run = count - n;
       while (run-- > 0) values[n++] = 0;
     }
-    bits.CheckOverrun();
   }
+  // Every pass adds a value, so bits read past the end (as zeros) cannot keep the loop
+  // going: one check afterwards does.
+  bits.CheckOverrun();
   if (upper > 0) {
-    for (int k = 1; k < count; ++k) values[k] = static_cast<uint8_t>((values[k] + values[k - 1]) % upper);
+    // Both terms are below upper, so their sum is reduced by one subtraction at most.
+    for (int k = 1; k < count; ++k) {
+      const int v = values[k] + values[k - 1];
+      values[k] = static_cast<uint8_t>(v >= upper ? v - upper : v);
+    }
   }
   uint8_t lengths[512];
   for (int k = 0; k < count; ++k) lengths[k] = static_cast<uint8_t>(values[k] ? values[k] + lower : 0);

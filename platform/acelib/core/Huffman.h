@@ -17,23 +17,46 @@ class HuffmanTable {
   // Reads a table from the stream (count capped at cap) and builds it.
   void Read(BitReader& bits, int maxLen, int cap);
 
-  // The caller guarantees maxLen buffered bits (BitReader::Fill).
-  int DecodeUnchecked(BitReader& bits) const {
-    const uint16_t e = entries_[bits.PeekUnchecked(maxLen_)];
-    if (e == 0) Invalid();
-    bits.SkipUnchecked(e & 15);
-    return e >> 4;
+  // The caller guarantees maxLen buffered bits (Fill); Bits is a BitReader or its Cursor.
+  template <class Bits>
+  int DecodeUnchecked(Bits& bits) const {
+    return Lookup{entries_.data(), maxLen_}.Decode(bits);
   }
   int Decode(BitReader& bits) const {
     bits.Fill();
     return DecodeUnchecked(bits);
   }
 
- private:
+  // The table as a decoding loop keeps it in registers between rebuilds.
+  struct Lookup {
+    const uint16_t* entries;
+    int maxLen;
+
+    template <class Bits>
+    int Decode(Bits& bits) const {
+      const uint16_t e = entries[bits.PeekUnchecked(maxLen)];
+      if (e == kUnused) Invalid();
+      bits.SkipUnchecked(e & 15);
+      return e >> 4;
+    }
+    // For a table built with kMaxLen whose caller rejects symbols of kUnusedSymbol and
+    // above anyway: an unused code reads as that symbol, consuming nothing.
+    template <int kMaxLen, class Bits>
+    int DecodeUnused(Bits& bits) const {
+      const uint16_t e = entries[bits.PeekUnchecked(kMaxLen)];
+      bits.SkipUnchecked(e & 15);
+      return e >> 4;
+    }
+  };
+  static constexpr int kUnusedSymbol = 0xFFF;
+  Lookup View() const { return {entries_.data(), maxLen_}; }
+
   [[noreturn]] static void Invalid();
 
+ private:
   int maxLen_ = 0;
-  // One entry per maxLen-bit value: symbol << 4 | code length; 0 marks an unused code.
+  // One entry per maxLen-bit value: symbol << 4 | code length; kUnused marks an unused code.
+  static constexpr uint16_t kUnused = kUnusedSymbol << 4;
   std::vector<uint16_t> entries_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/acelib/core/LzLayer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/acelib/core/Errors.h"
@@ -20,9 +21,12 @@ inline void CopyMatch(uint8_t* ring, size_t mask, uint64_t pos, size_t dist, siz
   if (d + len <= ringSize && s + len <= ringSize) {
     uint8_t* dp = ring + d;
     const uint8_t* sp = ring + s;
-    if (dist >= 8) {
-      // Whole 8-byte moves may spill a few bytes past the match end: those slots hold
-      // bytes older than any usable distance (or the slack) and are rewritten before use.
+    // Whole moves may spill up to 15 bytes past the match end: those slots hold bytes
+    // older than any usable distance (or the slack) and are rewritten before use. A move
+    // never reads a byte it has yet to write, as it is no wider than the distance.
+    if (dist >= 16) {
+      for (size_t k = 0; k < len; k += 16) std::memcpy(dp + k, sp + k, 16);
+    } else if (dist >= 8) {
       for (size_t k = 0; k < len; k += 8) std::memcpy(dp + k, sp + k, 8);
     } else if (dist == 1) {
       std::memset(dp, *sp, len);
@@ -51,7 +55,7 @@ void LzLayer::ReadBlockHeader(BitReader& bits) {
   if (blockLeft_ == 0) throw DataError("empty LZ block");
 }
 
-LzLayer::Stop LzLayer::Decode(BitReader& bits, Window& window, uint64_t limit, uint64_t hardEnd,
+LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit, uint64_t hardEnd,
                               bool allowSwitch) {
   uint8_t* const ring = window.Ring();
   const size_t mask = window.Mask();
@@ -66,58 +70,89 @@ LzLayer::Stop LzLayer::Decode(BitReader& bits, Window& window, uint64_t limit, u
     pendingLen_ -= n;
   }
 
+  // The loop's state lives in locals: every byte written to the ring could alias a field.
+  BitReader::Cursor bits(reader);
+  HuffmanTable::Lookup mainTable = main_.View();
+  HuffmanTable::Lookup lengthTable = lengths_.View();
+  // Where the block would end were all its remaining symbols literals: a literal leaves
+  // it where it is, so the literal path counts nothing.
+  uint64_t blockEnd = pos + blockLeft_;
+  uint32_t h0 = history_[0], h1 = history_[1], h2 = history_[2], h3 = history_[3];
+  const auto save = [&] {
+    window.SetPos(pos);
+    blockLeft_ = static_cast<uint32_t>(blockEnd - pos);
+    history_[0] = h0;
+    history_[1] = h1;
+    history_[2] = h2;
+    history_[3] = h3;
+    bits.Sync();
+  };
+
   while (pos < limit) {
-    if (blockLeft_ == 0) {
-      window.SetPos(pos);
-      ReadBlockHeader(bits);
+    if (pos == blockEnd) {
+      bits.Sync();
+      ReadBlockHeader(reader);
+      bits.Reload();
+      mainTable = main_.View();
+      lengthTable = lengths_.View();
+      blockEnd = pos + blockLeft_;
     }
-    --blockLeft_;
-    bits.Fill();
-    const int sym = main_.DecodeUnchecked(bits);
-    if (sym < 256) {
-      ring[pos & mask] = static_cast<uint8_t>(sym);
-      ++pos;
-      continue;
-    }
-    uint32_t x;
-    size_t len;
-    if (sym < 260) {
-      const int k = sym - 256;
-      x = history_[k];
-      for (int m = k; m > 0; --m) history_[m] = history_[m - 1];
-      history_[0] = x;
+    uint64_t stop = std::min(limit, blockEnd);
+    while (pos < stop) {
       bits.Fill();
-      len = static_cast<size_t>(lengths_.DecodeUnchecked(bits)) + (k < 2 ? 2 : 3);
-    } else if (sym < kSwitchSymbol) {
-      const int b = sym - 260;
-      x = b < 2 ? static_cast<uint32_t>(b) : bits.Read(b - 1) + (1u << (b - 1));
-      bits.Fill();
-      len = static_cast<size_t>(lengths_.DecodeUnchecked(bits)) + (x <= 255 ? 2 : x <= 8191 ? 3 : 4);
-      history_[3] = history_[2];
-      history_[2] = history_[1];
-      history_[1] = history_[0];
-      history_[0] = x;
-    } else if (sym == kSwitchSymbol && allowSwitch) {
-      window.SetPos(pos);
-      bits.CheckOverrun();
-      return Stop::kSwitch;
-    } else {
-      throw DataError("invalid LZ symbol");
+      const int sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
+      if (sym < 256) {
+        ring[pos & mask] = static_cast<uint8_t>(sym);
+        ++pos;
+        continue;
+      }
+      uint32_t x;
+      size_t len;
+      if (sym < 260) {
+        // The entry used moves to the front; those more recent shift back by one.
+        switch (sym - 256) {
+          case 0: x = h0; break;
+          case 1: x = h1; h1 = h0; break;
+          case 2: x = h2; h2 = h1; h1 = h0; break;
+          default: x = h3; h3 = h2; h2 = h1; h1 = h0; break;
+        }
+        h0 = x;
+        bits.Fill();
+        len = static_cast<size_t>(lengthTable.Decode(bits)) + (sym < 258 ? 2 : 3);
+      } else if (sym < kSwitchSymbol) {
+        const int b = sym - 260;
+        x = b < 2 ? static_cast<uint32_t>(b) : bits.Read(b - 1) + (1u << (b - 1));
+        bits.Fill();
+        len = static_cast<size_t>(lengthTable.Decode(bits)) + (x <= 255 ? 2 : x <= 8191 ? 3 : 4);
+        h3 = h2;
+        h2 = h1;
+        h1 = h0;
+        h0 = x;
+      } else if (sym == kSwitchSymbol && allowSwitch) {
+        --blockEnd;
+        save();
+        reader.CheckOverrun();
+        return Stop::kSwitch;
+      } else {
+        throw DataError("invalid LZ symbol");
+      }
+      const uint64_t dist = uint64_t{x} + 1;
+      if (dist > pos || dist > dict) throw DataError("match distance beyond the history");
+      if (len > hardEnd - pos) throw DataError("match past the end of the data");
+      size_t n = len;
+      if (n > limit - pos) {
+        n = static_cast<size_t>(limit - pos);
+        pendingLen_ = len - n;
+        pendingDist_ = static_cast<size_t>(dist);
+      }
+      CopyMatch(ring, mask, pos, static_cast<size_t>(dist), n);
+      pos += n;
+      blockEnd += n - 1;
+      stop = std::min(limit, blockEnd);
     }
-    const uint64_t dist = uint64_t{x} + 1;
-    if (dist > pos || dist > dict) throw DataError("match distance beyond the history");
-    if (len > hardEnd - pos) throw DataError("match past the end of the data");
-    size_t n = len;
-    if (n > limit - pos) {
-      n = static_cast<size_t>(limit - pos);
-      pendingLen_ = len - n;
-      pendingDist_ = static_cast<size_t>(dist);
-    }
-    CopyMatch(ring, mask, pos, static_cast<size_t>(dist), n);
-    pos += n;
   }
-  window.SetPos(pos);
-  bits.CheckOverrun();
+  save();
+  reader.CheckOverrun();
   return Stop::kLimit;
 }
 

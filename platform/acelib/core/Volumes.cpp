@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/acelib/core/Errors.h"
 #include "platform/acelib/format/VolumeNames.h"
@@ -18,17 +20,38 @@ class FileVolume final : public VolumeFile {
   FileVolume(int fd, uint64_t size, std::string name) : fd_(fd), size_(size), name_(std::move(name)) {}
   ~FileVolume() override { ::close(fd_); }
 
+  // Headers and the data of small entries come in pieces of a few bytes to a few
+  // kilobytes, one after the other: they are served from one larger read.
   size_t ReadAt(uint64_t offset, uint8_t* dst, size_t size) override {
-    const int64_t n = platform::ReadAt(fd_, dst, size, offset);
-    if (n < 0) throw ArchiveError(ErrorKind::kReadArchive, name_, "read failed");
-    return static_cast<size_t>(n);
+    if (size >= kAhead || offset >= size_) return Direct(offset, dst, size);
+    if (offset < bufferAt_ || offset + size > bufferAt_ + buffered_) {
+      if (!buffer_) buffer_ = std::make_unique<uint8_t[]>(kAhead);
+      buffered_ = 0;  // stays empty should the read fail
+      bufferAt_ = offset;
+      buffered_ = Direct(offset, buffer_.get(), kAhead);
+    }
+    const uint64_t from = offset - bufferAt_;
+    const size_t n = from >= buffered_ ? 0 : std::min<size_t>(size, buffered_ - static_cast<size_t>(from));
+    if (n) std::memcpy(dst, buffer_.get() + from, n);
+    return n;
   }
   uint64_t Size() const override { return size_; }
 
  private:
+  static constexpr size_t kAhead = 256 * 1024;
+
+  size_t Direct(uint64_t offset, uint8_t* dst, size_t size) {
+    const int64_t n = platform::ReadAt(fd_, dst, size, offset);
+    if (n < 0) throw ArchiveError(ErrorKind::kReadArchive, name_, "read failed");
+    return static_cast<size_t>(n);
+  }
+
   int fd_;
   uint64_t size_;
   std::string name_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  uint64_t bufferAt_ = 0;
+  size_t buffered_ = 0;
 };
 
 class MemoryFile final : public VolumeFile {

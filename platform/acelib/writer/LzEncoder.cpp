@@ -22,12 +22,13 @@ LzSettings LevelSettings(int level) {
     case 2: return {LzParse::kGreedy, {16, 64}, 0, MatchIndex::kRows4, 32};
     case 3: return {LzParse::kLazy, {8, 128}, 32, MatchIndex::kRows4, kMaxMatch};
     case 4: return {LzParse::kOptimal, {16, 64}, 0, MatchIndex::kRows4, kMaxMatch};
-    default: return {LzParse::kOptimal, {64, 192}, 0, MatchIndex::kChains3, kMaxMatch};
+    // The tree finds the longer matches that deep chain walks found with less depth.
+    default: return {LzParse::kOptimal, {32, 128}, 0, MatchIndex::kTree3, kMaxMatch};
   }
 }
 
 LzEncoder::LzEncoder(unsigned windowBits, const LzSettings& settings)
-    : finder_(windowBits, settings.index), settings_(settings), prices_(std::make_unique<Prices>()) {}
+    : finder_(windowBits, settings.index, settings.search), settings_(settings), prices_(std::make_unique<Prices>()) {}
 
 LzEncoder::~LzEncoder() = default;
 

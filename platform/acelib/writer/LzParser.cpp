@@ -77,8 +77,7 @@ Choice Parser::Best(size_t pos) {
     const int score = static_cast<int>(length) * kLiteralBits - (kSymbolBits + kLengthBits - (k == 0 ? 2 : 0));
     if (score > best.score) best = {length, static_cast<uint32_t>(distance), score};
   }
-  finder_.InsertUpTo(pos + 1);
-  finder_.Candidates(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
+  finder_.Search(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
     const auto x = static_cast<uint32_t>(distance - 1);
     const unsigned base = NewMatchBase(x);
     if (length < base) return true;
@@ -116,8 +115,11 @@ void Parser::Match(unsigned length, uint32_t distance) {
 }
 
 template <typename Relax>
-unsigned Parser::Matches(size_t pos, unsigned limit, const DistanceHistory& history, Relax&& relax) {
-  unsigned longest = 0;
+Parser::Longest Parser::Matches(size_t pos, unsigned limit, const DistanceHistory& history, Relax&& relax) {
+  Longest longest;  // the first source of the longest length relaxed
+  const auto reached = [&](unsigned length, size_t distance) {
+    if (length > longest.length) longest = {length, static_cast<uint32_t>(distance)};
+  };
   const size_t reach = std::min(pos - lowest_, finder_.WindowSize());
   for (unsigned k = 0; k < 4; ++k) {
     const size_t distance = size_t{history.x[k]} + 1;
@@ -130,21 +132,21 @@ unsigned Parser::Matches(size_t pos, unsigned limit, const DistanceHistory& hist
     const uint32_t symbol = prices_.Main(256 + k);
     for (unsigned l = shortest; l <= length; ++l)
       relax(l, static_cast<uint32_t>(distance), symbol + prices_.Length(l - shortest));
-    longest = std::max(longest, length);
+    reached(length, distance);
   }
-  finder_.InsertUpTo(pos + 1);
   unsigned priced = 1;  // shorter lengths have a nearer, cheaper candidate
-  finder_.Candidates(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
+  finder_.Search(pos, lowest_, limit, settings_.search, [&](size_t distance, unsigned length) {
     const auto x = static_cast<uint32_t>(distance - 1);
     const unsigned base = NewMatchBase(x);
     const unsigned top = std::min(length, base + 255);
-    if (history.RepeatOf(x, top) == 4) {
+    const unsigned from = std::max(priced + 1, base);
+    if (from <= top && history.RepeatOf(x, top) == 4) {
       const uint32_t symbol = prices_.Main(260 + std::bit_width(x)) + ExtraBits(x) * kBit;
-      for (unsigned l = std::max(priced + 1, base); l <= top; ++l)
+      for (unsigned l = from; l <= top; ++l)
         relax(l, static_cast<uint32_t>(distance), symbol + prices_.Length(l - base));
+      reached(top, distance);
     }
     priced = std::max(priced, top);
-    longest = std::max(longest, top);
     return true;
   });
   return longest;
@@ -175,15 +177,7 @@ size_t Parser::Optimal(size_t pos, size_t stop) {
     if (literal < next.price) next = {literal, 0, 0, here.history};
 
     const unsigned limit = static_cast<unsigned>(std::min<size_t>(kMaxMatch, end_ - p));
-    unsigned longestLength = 0;
-    uint32_t longestDistance = 0;
-    Matches(p, limit, here.history, [&](unsigned length, uint32_t distance, uint32_t price) {
-      if (length > longestLength) {
-        longestLength = length;
-        longestDistance = distance;
-      }
-      relax(length, distance, price);
-    });
+    const auto [longestLength, longestDistance] = Matches(p, limit, here.history, relax);
     // A long match is taken as it is: planning through it gains next to nothing and
     // costs a price for every length it covers.
     if (longestLength >= settings_.search.niceLength) {

@@ -99,9 +99,14 @@ class Parser {
   };
 
   // Lengths up to `limit` of the repeats and chain matches at pos, each length with the
-  // cheapest distance found for it, handed to relax(length, distance, price).
+  // cheapest distance found for it, handed to relax(length, distance, price); returns the
+  // longest length relaxed and the distance that first reached it.
+  struct Longest {
+    unsigned length = 0;
+    uint32_t distance = 0;
+  };
   template <typename Relax>
-  unsigned Matches(size_t pos, unsigned limit, const DistanceHistory& history, Relax&& relax);
+  Longest Matches(size_t pos, unsigned limit, const DistanceHistory& history, Relax&& relax);
   // Codes the path that ends at node `end` of the current segment starting at pos.
   void EmitPath(size_t pos, size_t end);
 

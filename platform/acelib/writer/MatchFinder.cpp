@@ -12,14 +12,22 @@ constexpr size_t kLookahead = size_t{1} << 16;
 
 }  // namespace
 
-MatchFinder::MatchFinder(unsigned windowBits, MatchIndex index)
+MatchFinder::MatchFinder(unsigned windowBits, MatchIndex index, const MatchSearch& search)
     : window_(size_t{1} << windowBits),
       capacity_(2 * window_ + kLookahead),
-      prefix_(index == MatchIndex::kChains3 ? 3 : 4),
+      prefix_(index == MatchIndex::kChains3 || index == MatchIndex::kTree3 ? 3 : 4),
       rows_(index == MatchIndex::kRows4),
-      hashBits_(rows_ ? std::clamp(windowBits - 6, 8u, 14u) : std::clamp(windowBits - 2, 12u, 17u)),
-      buffer_(capacity_ + kSlack, 0) {
-  if (rows_) {
+      hashBits_(rows_                         ? std::clamp(windowBits - 6, 8u, 14u)
+                : index == MatchIndex::kTree3 ? std::clamp(windowBits - 2, 12u, 20u)
+                                              : std::clamp(windowBits - 2, 12u, 17u)),
+      buffer_(capacity_ + kSlack, 0),
+      treeSearch_(search) {
+  if (index == MatchIndex::kTree3) {
+    head_.assign(size_t{1} << hashBits_, 0);
+    tree_.assign(2 * window_, 0);
+    if (treeSearch_.niceLength < prefix_) treeSearch_.niceLength = prefix_;
+    found_.reserve(treeSearch_.depth + 1);
+  } else if (rows_) {
     table_.assign(size_t{1} << hashBits_, Row{});
     next_.assign(size_t{1} << hashBits_, 0);
   } else {
@@ -45,11 +53,76 @@ size_t MatchFinder::Slide(size_t position) {
   const auto down = [shift](uint32_t& link) { link = link > shift ? static_cast<uint32_t>(link - shift) : 0; };
   std::for_each(head_.begin(), head_.end(), down);
   std::for_each(prev_.begin(), prev_.end(), down);
+  std::for_each(tree_.begin(), tree_.end(), down);
   for (Row& row : table_) std::for_each(std::begin(row.links), std::end(row.links), down);
   return shift;
 }
 
+void MatchFinder::Descend(size_t position, size_t lowest, bool record) {
+  const size_t available = size_ - position;
+  if (available < prefix_) return;
+  // Strings are ordered by their first `most` bytes; one that long replaces the older
+  // node, which can never be the better match again.
+  const unsigned most = static_cast<unsigned>(std::min<size_t>(treeSearch_.niceLength, available));
+  const unsigned longest = static_cast<unsigned>(std::min<size_t>(kMaxMatch, available));
+  const uint8_t* data = buffer_.data();
+  const uint8_t* here = data + position;
+  const size_t ring = window_ - 1;
+  // One window back shares this position's slot, which is being rewritten.
+  size_t floor = position >= window_ ? position - window_ + 1 : 0;
+  if (lowest > floor) floor = lowest;
+
+  uint32_t& root = head_[Hash(position) >> (32 - hashBits_)];
+  uint32_t link = root;
+  root = static_cast<uint32_t>(position + 1);
+  uint32_t* smaller = &tree_[2 * (position & ring)];
+  uint32_t* larger = smaller + 1;
+  unsigned smallerLength = 0;  // bytes every string in the smaller subtree shares with here
+  unsigned largerLength = 0;
+  unsigned best = prefix_ - 1;
+  for (unsigned depth = treeSearch_.depth;; --depth) {
+    if (link == 0 || link - 1 < floor || depth == 0) {
+      *smaller = 0;
+      *larger = 0;
+      return;
+    }
+    const size_t candidate = link - 1;
+    uint32_t* const pair = &tree_[2 * (candidate & ring)];
+    const uint8_t* there = data + candidate;
+    unsigned length = std::min(smallerLength, largerLength);
+    if (there[length] == here[length]) {
+      length = MatchLength(candidate, position, most, length);
+      if (record && length > best) {
+        best = length;
+        const unsigned full = length == most ? MatchLength(candidate, position, longest, length) : length;
+        found_.push_back({static_cast<uint32_t>(position - candidate), full});
+      }
+      if (length == most) {
+        *smaller = pair[0];
+        *larger = pair[1];
+        return;
+      }
+    }
+    if (there[length] < here[length]) {
+      *smaller = link;
+      smaller = pair + 1;
+      link = *smaller;
+      smallerLength = length;
+    } else {
+      *larger = link;
+      larger = pair;
+      link = *larger;
+      largerLength = length;
+    }
+  }
+}
+
 void MatchFinder::InsertUpTo(size_t end) {
+  if (!tree_.empty()) {
+    for (size_t p = inserted_; p < end; ++p) Descend(p, 0, false);
+    if (end > inserted_) inserted_ = end;
+    return;
+  }
   end = std::min(end, size_ >= prefix_ ? size_ - prefix_ + 1 : 0);
   if (rows_) {
     for (size_t p = inserted_; p < end; ++p) {

@@ -3,12 +3,17 @@
 // members can refer back into earlier members; a non-solid member simply sets its own
 // start as the lowest position a match may use.
 //
-// Two indexes: hash chains link every position to the previous one with the same prefix
+// Three indexes: hash chains link every position to the previous one with the same prefix
 // and allow deep searches, but each step is a dependent load from a large table. Rows
 // keep the newest sixteen positions per hash together with an eight-bit check of the
 // prefix, so a search touches one row and only the history bytes that likely match; the
 // row table is kept small enough to stay in the cache, which matters more for speed than
 // the matches a larger one would keep. Rows serve the fast levels.
+//
+// A binary tree per hash orders the earlier positions by the bytes that follow them, so
+// that a search descends towards the longest matches instead of visiting every position
+// with the same prefix; entering a position and searching from it are one descent. It
+// serves the best level, where a chain walk spends most of its time waiting for memory.
 #pragma once
 
 #include <bit>
@@ -31,11 +36,13 @@ enum class MatchIndex {
   kChains3,  // chains over three-byte prefixes: finds short matches too
   kChains4,  // chains over four-byte prefixes
   kRows4,    // rows over four-byte prefixes
+  kTree3,    // binary trees over three-byte prefixes
 };
 
 class MatchFinder {
  public:
-  MatchFinder(unsigned windowBits, MatchIndex index);
+  // The tree index searches (and so enters positions) with `search` whatever is asked.
+  MatchFinder(unsigned windowBits, MatchIndex index, const MatchSearch& search = {0, 0});
 
   size_t WindowSize() const { return window_; }
 
@@ -60,6 +67,10 @@ class MatchFinder {
   // Enters every position below `end` (that has enough bytes to hash) into the index.
   void InsertUpTo(size_t end);
 
+  // Enters the positions up to `position`, then calls visit as Candidates does.
+  template <typename Visit>
+  void Search(size_t position, size_t lowest, unsigned limit, const MatchSearch& search, Visit&& visit);
+
   // Leaves the positions below `end` out of the index (inside a long match, where
   // entering them costs more than they are likely to be worth).
   void SkipTo(size_t end) {
@@ -67,10 +78,10 @@ class MatchFinder {
   }
 
   // Length of the common prefix of `a` and `b`, at most `limit`.
-  unsigned MatchLength(size_t a, size_t b, unsigned limit) const {
+  unsigned MatchLength(size_t a, size_t b, unsigned limit, unsigned known = 0) const {
     const uint8_t* pa = buffer_.data() + a;
     const uint8_t* pb = buffer_.data() + b;
-    unsigned n = 0;
+    unsigned n = known;
     while (n < limit) {
       uint64_t x;
       uint64_t y;
@@ -119,6 +130,10 @@ class MatchFinder {
     return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> 32);
   }
 
+  // Enters `position` into its tree, not searching below `lowest`; with `record`, the
+  // matches longer than any before go to found_, nearest first.
+  void Descend(size_t position, size_t lowest, bool record);
+
   // Tracks the best length so far and rejects most shorter candidates by comparing the
   // four bytes that end where a longer match would have to go on.
   class Gate;
@@ -135,6 +150,15 @@ class MatchFinder {
   std::vector<uint32_t> prev_;  // chains: the previous entry, indexed by position mod window
   std::vector<Row> table_;      // rows
   std::vector<uint8_t> next_;   // rows: where each row's next entry goes
+  // trees: two links per position mod window, to the subtrees of smaller and of larger
+  // byte strings; the roots are in head_
+  std::vector<uint32_t> tree_;
+  MatchSearch treeSearch_;
+  struct Found {
+    uint32_t distance;
+    uint32_t length;
+  };
+  std::vector<Found> found_;
 };
 
 class MatchFinder::Gate {
@@ -158,6 +182,28 @@ class MatchFinder::Gate {
   uint32_t mask_ = 0;
   uint32_t tail_ = 0;
 };
+
+template <typename Visit>
+void MatchFinder::Search(size_t position, size_t lowest, unsigned limit, const MatchSearch& search, Visit&& visit) {
+  if (tree_.empty()) {
+    InsertUpTo(position + 1);
+    Candidates(position, lowest, limit, search, visit);
+    return;
+  }
+  for (size_t p = inserted_; p < position; ++p) Descend(p, lowest, false);
+  found_.clear();
+  if (position >= inserted_) {
+    Descend(position, lowest, true);
+    inserted_ = position + 1;
+  }
+  unsigned best = prefix_ - 1;
+  for (const Found& f : found_) {
+    const unsigned length = f.length < limit ? f.length : limit;
+    if (length <= best) continue;
+    if (!visit(size_t{f.distance}, length) || length >= search.niceLength || length >= limit) return;
+    best = length;
+  }
+}
 
 template <typename Visit>
 void MatchFinder::Candidates(size_t position, size_t lowest, unsigned limit, const MatchSearch& search,
