@@ -3,9 +3,7 @@
 # needs from the machine it runs on (readelf), and a run in a minimal root file system that holds nothing but
 # the GTK 3 runtime and one font package, made once into /var/cache/quorl-installer-rootfs (root needed).
 # The first build of the folder compiles libopenmpt from Debian's source package (minutes).
-# --libraries-only checks the needed libraries alone (what the test command runs for now: the root file
-# system's installation scenario does not yet pass on a Release build, whose run ignores an abort pressed
-# as it starts).
+# --libraries-only checks the needed libraries alone (seconds; no root needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -14,6 +14,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
 
-scripts/test-shipped.sh --libraries-only
+scripts/test-shipped.sh
 
 scripts/test-windows.sh

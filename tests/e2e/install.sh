@@ -116,8 +116,11 @@ xdotool mousemove $((wx + 300)) $((wy + 200))
 wait_folder_screen || fail "the folder screen did not appear"
 
 # "install", then "abort" at once: the abort press waits in the queue until the run's first
-# progress event lets the window handle its messages.
+# progress event lets the window handle its messages. A Release build writes this payload in less
+# time than the clicks take to arrive, so both are queued while the installer is stopped.
+kill -STOP "$installer_pid"
 xdotool mousemove $((wx + 260)) $((wy + 75)) click 1 mousemove $((wx + 330)) $((wy + 21)) click 1
+kill -CONT "$installer_pid"
 report=$(wait_window "Error report" "$win" 120) || fail "no error report after abort"
 answer "$report" Return
 wait_title "$win" "Install" 10 || fail "the title did not return to Install"
