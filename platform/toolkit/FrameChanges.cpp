@@ -99,13 +99,14 @@ void PrefetchMarked(const std::uint8_t* row, int n, const TChangeHint& hint, int
 
 }  // namespace
 
-std::vector<TRect> FrameMemory::Changes(const TBitmap& bitmap, int x, int y) {
+void FrameMemory::Changes(const TBitmap& bitmap, int x, int y, std::vector<TRect>& changed) {
   const int width = bitmap.Width(), height = bitmap.Height();
-  const std::vector<TRect> whole{{x, y, x + width, y + height}};
+  changed.clear();
   // Only 15-bit frames are compared: the installer's. Others are always whole.
   if (bitmap.PixelFormat() != TPixelFormat::pf15bit || width <= 0 || height <= 0) {
     known_ = false;
-    return whole;
+    changed.push_back({x, y, x + width, y + height});
+    return;
   }
   const int stride = bitmap.Stride();
   const bool same = known_ && shownBitmap_ == &bitmap && shownGeneration_ == bitmap.Generation() && shownX_ == x &&
@@ -121,10 +122,10 @@ std::vector<TRect> FrameMemory::Changes(const TBitmap& bitmap, int x, int y) {
     shownGeneration_ = bitmap.Generation();
     shownX_ = x, shownY_ = y, shownWidth_ = width, shownHeight_ = height, shownStride_ = stride;
     known_ = true;
-    return whole;
+    changed.push_back({x, y, x + width, y + height});
+    return;
   }
 
-  std::vector<TRect> changed;
   BandJoiner bands([&](int left, int top, int w, int h) { changed.push_back({x + left, y + top, x + left + w, y + top + h}); });
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* now = bitmap.ScanLine(row);
@@ -144,7 +145,32 @@ std::vector<TRect> FrameMemory::Changes(const TBitmap& bitmap, int x, int y) {
     bands.Changed(row, left, right);
   }
   bands.Finish(height);
-  return changed;
+}
+
+void CutRects(std::vector<TRect>& rects, const TRect& bounds, const std::vector<TRect>& holes) {
+  const auto empty = [](const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; };
+  for (TRect& r : rects)
+    r = {std::max(r.Left, bounds.Left), std::max(r.Top, bounds.Top), std::min(r.Right, bounds.Right),
+         std::min(r.Bottom, bounds.Bottom)};
+  std::erase_if(rects, empty);
+  for (const TRect& hole : holes) {
+    if (empty(hole)) continue;
+    const std::size_t count = rects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const TRect r = rects[i];
+      if (r.Right <= hole.Left || hole.Right <= r.Left || r.Bottom <= hole.Top || hole.Bottom <= r.Top) continue;
+      // What lies above and below the hole keeps the rectangle's width; beside it, the hole's rows.
+      const int top = std::max(r.Top, hole.Top), bottom = std::min(r.Bottom, hole.Bottom);
+      const TRect parts[] = {{r.Left, r.Top, r.Right, top},
+                             {r.Left, bottom, r.Right, r.Bottom},
+                             {r.Left, top, std::max(r.Left, hole.Left), bottom},
+                             {std::min(r.Right, hole.Right), top, r.Right, bottom}};
+      rects[i] = {};
+      for (const TRect& part : parts)
+        if (!empty(part)) rects.push_back(part);
+    }
+    std::erase_if(rects, empty);
+  }
 }
 
 }  // namespace toolkit

@@ -16,7 +16,13 @@ class FrameMemory {
   // there, as rectangles in window coordinates; the whole bitmap when the window's content is not known.
   // Remembers the bitmap's pixels as handed over. Compares only the blocks the bitmap's change hint marks
   // when the hint counts from the state the remembered pixels were taken in.
-  std::vector<TRect> Changes(const TBitmap& bitmap, int x, int y);
+  std::vector<TRect> Changes(const TBitmap& bitmap, int x, int y) {
+    std::vector<TRect> changed;
+    Changes(bitmap, x, y, changed);
+    return changed;
+  }
+  // The same into `changed`, whose room is kept from frame to frame.
+  void Changes(const TBitmap& bitmap, int x, int y, std::vector<TRect>& changed);
   // The window's content is no longer what was handed over (it was painted some other way): the next
   // Changes reports the whole bitmap.
   void Forget() { known_ = false; }
@@ -31,5 +37,9 @@ class FrameMemory {
   // The drawer's state the copy was taken in (TChangeHint::To), 0 when not told.
   std::uint64_t shownState_ = 0;
 };
+
+// Cuts the disjoint rectangles down to their parts inside `bounds` and outside every one of `holes`, in place;
+// the parts stay disjoint. Without allocating once `rects` has had the room.
+void CutRects(std::vector<TRect>& rects, const TRect& bounds, const std::vector<TRect>& holes);
 
 }  // namespace toolkit

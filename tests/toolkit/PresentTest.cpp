@@ -390,3 +390,37 @@ TEST(FramePresent, AHintedComparisonFindsWhatAWholeOneFinds) {
     }
   }
 }
+
+// What a frame sends is cut to the window and around its controls: every pixel of the rectangles inside the
+// bounds and outside the holes is covered exactly once, and nothing else.
+TEST(FramePresent, RectanglesAreCutToTheWindowAndAroundControlsWithoutOverlap) {
+  struct Case {
+    const char* what;
+    std::vector<TRect> rects, holes;
+  };
+  const TRect bounds{0, 0, 40, 30};
+  const std::vector<Case> cases = {
+      {"no holes, partly outside", {{-5, -5, 10, 10}, {30, 20, 50, 40}}, {}},
+      {"a hole inside one rectangle", {{0, 0, 40, 30}}, {{10, 10, 20, 20}}},
+      {"a hole across two bands", {{0, 0, 40, 12}, {5, 12, 35, 30}}, {{8, 6, 30, 25}}},
+      {"holes overlapping each other", {{0, 0, 40, 30}}, {{5, 5, 25, 25}, {15, 0, 40, 15}, {0, 20, 10, 30}}},
+      {"a hole covering everything", {{3, 3, 9, 9}, {20, 0, 40, 30}}, {{0, 0, 40, 30}}},
+      {"a hole touching an edge only", {{0, 0, 10, 10}}, {{10, 0, 20, 10}, {0, 10, 10, 20}}},
+      {"an empty hole", {{0, 0, 10, 10}}, {{5, 5, 5, 9}}},
+      {"nothing at all", {}, {{0, 0, 4, 4}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TRect> cut = c.rects;
+    toolkit::CutRects(cut, bounds, c.holes);
+    const auto inside = [](const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; };
+    for (int y = -6; y < 42; ++y)
+      for (int x = -6; x < 52; ++x) {
+        const bool wanted = inside(bounds, x, y) &&
+                            std::any_of(c.rects.begin(), c.rects.end(), [&](const TRect& r) { return inside(r, x, y); }) &&
+                            std::none_of(c.holes.begin(), c.holes.end(), [&](const TRect& h) { return inside(h, x, y); });
+        const auto covered = std::count_if(cut.begin(), cut.end(), [&](const TRect& r) { return inside(r, x, y); });
+        ASSERT_EQ(covered, wanted ? 1 : 0) << c.what << " at " << x << "," << y;
+      }
+    for (const TRect& r : cut) EXPECT_TRUE(r.Left < r.Right && r.Top < r.Bottom) << c.what;
+  }
+}

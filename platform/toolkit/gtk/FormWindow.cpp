@@ -94,18 +94,6 @@ cairo_region_t* RegionOf(const std::vector<TRect>& rects) {
   return region;
 }
 
-std::vector<TRect> RectsOf(const cairo_region_t* region) {
-  std::vector<TRect> rects;
-  const int n = cairo_region_num_rectangles(region);
-  rects.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    cairo_rectangle_int_t c;
-    cairo_region_get_rectangle(region, i, &c);
-    rects.push_back({c.x, c.y, c.x + c.width, c.y + c.height});
-  }
-  return rects;
-}
-
 }  // namespace
 
 FormWindow::FormWindow(TForm& form)
@@ -167,18 +155,14 @@ void FormWindow::Resize(int width, int height) {
   memory_.Forget();
 }
 
-std::vector<TRect> FormWindow::ControlRects() const {
-  std::vector<TRect> rects;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(layout_));
-  for (GList* c = children; c; c = c->next) {
-    auto* child = GTK_WIDGET(c->data);
-    if (!gtk_widget_get_visible(child)) continue;
+void FormWindow::ControlRects(std::vector<TRect>& rects) const {
+  rects.clear();
+  gtk_container_forall(GTK_CONTAINER(layout_), [](GtkWidget* child, gpointer into) {
+    if (!gtk_widget_get_visible(child)) return;
     GtkAllocation a;
     gtk_widget_get_allocation(child, &a);
-    rects.push_back({a.x, a.y, a.x + a.width, a.y + a.height});
-  }
-  g_list_free(children);
-  return rects;
+    static_cast<std::vector<TRect>*>(into)->push_back({a.x, a.y, a.x + a.width, a.y + a.height});
+  }, &rects);
 }
 
 cairo_surface_t* FormWindow::Converted(const TBitmap& bitmap) {
@@ -205,31 +189,20 @@ void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
     return;
   }
   if (!gtk_widget_get_mapped(window_)) return;
-  std::vector<TRect> controls = ControlRects();
+  // What a frame needs is kept from frame to frame: a steady frame allocates nothing.
+  ControlRects(controlsNow_);
   // A control that moved or went leaves pixels of its own where the frame belongs.
-  if (controls != controls_) memory_.Forget();
-  controls_ = std::move(controls);
-  const std::vector<TRect> changed =
-      bitmap.PixelFormat() == TPixelFormat::pf15bit
-          ? memory_.Changes(bitmap, x, y)
-          : std::vector<TRect>{{x, y, x + bitmap.Width(), y + bitmap.Height()}};
-  cairo_region_t* region = RegionOf(changed);
-  const cairo_rectangle_int_t window{0, 0, width_, height_};
-  cairo_region_intersect_rectangle(region, &window);
-  for (const TRect& r : controls_) {
-    const cairo_rectangle_int_t c{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
-    cairo_region_subtract_rectangle(region, &c);
-  }
-  if (cairo_region_is_empty(region)) {
-    cairo_region_destroy(region);
-    return;
-  }
+  if (controlsNow_ != controls_) memory_.Forget();
+  controls_.swap(controlsNow_);
+  memory_.Changes(bitmap, x, y, changed_);
+  toolkit::CutRects(changed_, {0, 0, width_, height_}, controls_);
+  if (changed_.empty()) return;
   GdkWindow* gdkWindow = gtk_widget_get_window(window_);
   if (bitmap.PixelFormat() == TPixelFormat::pf15bit && x11_.Ready(gdkWindow)) {
-    x11_.Put(bitmap, x, y, RectsOf(region));
-    cairo_region_destroy(region);
+    x11_.Put(bitmap, x, y, changed_);
     return;
   }
+  cairo_region_t* region = RegionOf(changed_);
   // Elsewhere the frame goes into an image the window's paint shows, and the paint runs now.
   if (!backing_ || cairo_image_surface_get_width(backing_) != width_ ||
       cairo_image_surface_get_height(backing_) != height_) {

@@ -53,7 +53,7 @@ class FormWindow {
   void MouseLeft();
   void Paint(cairo_t* cr);
   cairo_surface_t* Converted(const TBitmap& bitmap);
-  std::vector<TRect> ControlRects() const;
+  void ControlRects(std::vector<TRect>& rects) const;
 
   TForm& form_;
   GtkWidget* window_;
@@ -67,6 +67,8 @@ class FormWindow {
   cairo_region_t* pending_ = nullptr;  // without X11: the part of backing_ a paint must show
   cairo_region_t* shape_ = nullptr;
   std::vector<TRect> controls_;  // the visible controls' area at the last presentation
+  std::vector<TRect> controlsNow_;  // and at this one
+  std::vector<TRect> changed_;  // what this presentation sends
   toolkit::PressPairing presses_;
   std::uint32_t lastPressTime_ = 0;
   unsigned lastPressButton_ = 0;

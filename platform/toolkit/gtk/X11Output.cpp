@@ -2,13 +2,28 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <gdk/gdkx.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 
 #include "platform/toolkit/Pixels.h"
 
 namespace toolkit {
+
+struct X11Output::Segment {
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;
+};
+
+X11Output::X11Output() = default;
+
+X11Output::~X11Output() {
+  DropShared();
+  if (gc_) XFreeGC(static_cast<Display*>(display_), static_cast<GC>(gc_));
+}
 
 bool X11Output::Ready(GdkWindow* window) {
   if (window == asked_) return ready_;
@@ -30,6 +45,7 @@ bool X11Output::Ready(GdkWindow* window) {
     if (list[i].depth == attributes.depth) words = list[i].bits_per_pixel == 32;
   if (list) XFree(list);
   if (!words) return false;
+  if (display_ != display || depth_ != attributes.depth) DropShared();
   if (gc_ && display_ == display) XFreeGC(display, static_cast<GC>(gc_));
   display_ = display;
   gdkDisplay_ = gdk_window_get_display(window);
@@ -44,16 +60,82 @@ bool X11Output::Ready(GdkWindow* window) {
   return true;
 }
 
+X11Output::Segment* X11Output::Shared(int width, int height) {
+  if (segment_ && segment_->image->width >= width && segment_->image->height >= height) return segment_.get();
+  DropShared();
+  auto* display = static_cast<Display*>(display_);
+  if (noSharing_ || !XShmQueryExtension(display)) {
+    noSharing_ = true;
+    return nullptr;
+  }
+  auto segment = std::make_unique<Segment>();
+  XImage* image = XShmCreateImage(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap,
+                                  nullptr, &segment->info, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image || image->bits_per_pixel != 32) {
+    if (image) XDestroyImage(image);
+    noSharing_ = true;
+    return nullptr;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+  segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* address = segment->info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment->info.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    if (segment->info.shmid >= 0) shmctl(segment->info.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    noSharing_ = true;
+    return nullptr;
+  }
+  segment->info.shmaddr = image->data = static_cast<char*>(address);
+  segment->info.readOnly = True;
+  segment->image = image;
+  // A server on another machine refuses the segment, and says so only in an error: wait for its answer.
+  gdk_x11_display_error_trap_push(gdkDisplay_);
+  XShmAttach(display, &segment->info);
+  XSync(display, False);
+  const bool refused = gdk_x11_display_error_trap_pop(gdkDisplay_) != 0;
+  // The segment goes once both sides have let go of it, however the program ends.
+  shmctl(segment->info.shmid, IPC_RMID, nullptr);
+  if (refused) {
+    shmdt(segment->info.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    noSharing_ = true;
+    return nullptr;
+  }
+  segment_ = std::move(segment);
+  return segment_.get();
+}
+
+void X11Output::DropShared() {
+  if (!segment_) return;
+  XShmDetach(static_cast<Display*>(display_), &segment_->info);
+  XSync(static_cast<Display*>(display_), False);
+  shmdt(segment_->info.shmaddr);
+  segment_->image->data = nullptr;
+  XDestroyImage(segment_->image);
+  segment_.reset();
+}
+
 void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region) {
   auto* display = static_cast<Display*>(display_);
   // The window may be gone on the server before its destruction reaches us (destroyed from outside): the
-  // requests' errors are GDK's to ignore, not a reason to end the program. Nothing waits for the server here.
+  // requests' errors are GDK's to ignore, not a reason to end the program.
   gdk_x11_display_error_trap_push(gdkDisplay_);
+  Segment* shared = Shared(x + bitmap.Width(), y + bitmap.Height());
   for (const TRect& part : region) {
     const int left = std::max(part.Left, x), top = std::max(part.Top, y);
     const int right = std::min(part.Right, x + bitmap.Width()), bottom = std::min(part.Bottom, y + bitmap.Height());
     if (right <= left || bottom <= top) continue;
     const int width = right - left, rows = bottom - top;
+    if (shared) {
+      XImage* image = shared->image;
+      for (int row = 0; row < rows; ++row)
+        Row555ToXrgb(bitmap.ScanLine(top + row - y) + 2 * (left - x), width,
+                     reinterpret_cast<std::uint32_t*>(image->data + (top + row) * image->bytes_per_line) + left);
+      XShmPutImage(display, xid_, static_cast<GC>(gc_), image, left, top, left, top, static_cast<unsigned>(width),
+                   static_cast<unsigned>(rows), False);
+      continue;
+    }
     rows_.resize(static_cast<std::size_t>(width) * rows);
     for (int row = 0; row < rows; ++row)
       Row555ToXrgb(bitmap.ScanLine(top + row - y) + 2 * (left - x), width,
@@ -77,7 +159,16 @@ void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect
     // Xlib splits what exceeds one request itself.
     XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left, top, width, rows);
   }
-  XFlush(display);
+  // The server reads a shared segment when it handles the request: the next frame may write into it only once
+  // it has. Otherwise GDK lets a trap go only once it hears that the server has handled the requests under it;
+  // nothing answers image requests, so on a quiet display the traps pile up and every push walks them all: a
+  // round trip now and then lets them go.
+  if (shared || ++sinceSync_ >= kFramesPerSync) {
+    XSync(display, False);
+    sinceSync_ = 0;
+  } else {
+    XFlush(display);
+  }
   gdk_x11_display_error_trap_pop_ignored(gdkDisplay_);
 }
 
