@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/toolkit/Pixels.h"
+#include "platform/toolkit/Scale.h"
 
 namespace toolkit {
 
@@ -44,7 +45,7 @@ bool X11Output::Ready(GdkWindow* window) {
   return true;
 }
 
-void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region) {
+void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region, int scale) {
   auto* display = static_cast<Display*>(display_);
   // The window may be gone on the server before its destruction reaches us (destroyed from outside): the
   // requests' errors are GDK's to ignore, not a reason to end the program. Nothing waits for the server here.
@@ -53,11 +54,22 @@ void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect
     const int left = std::max(part.Left, x), top = std::max(part.Top, y);
     const int right = std::min(part.Right, x + bitmap.Width()), bottom = std::min(part.Bottom, y + bitmap.Height());
     if (right <= left || bottom <= top) continue;
-    const int width = right - left, rows = bottom - top;
-    rows_.resize(static_cast<std::size_t>(width) * rows);
-    for (int row = 0; row < rows; ++row)
-      Row555ToXrgb(bitmap.ScanLine(top + row - y) + 2 * (left - x), width,
-                   rows_.data() + static_cast<std::size_t>(row) * width);
+    const int width = (right - left) * scale, rows = (bottom - top) * scale;
+    const std::size_t wide = static_cast<std::size_t>(width);
+    rows_.resize(wide * rows);
+    if (scale > 1) line_.resize(static_cast<std::size_t>(right - left));
+    for (int row = 0; row < bottom - top; ++row) {
+      const std::uint8_t* source = bitmap.ScanLine(top + row - y) + 2 * (left - x);
+      std::uint32_t* out = rows_.data() + static_cast<std::size_t>(row) * scale * wide;
+      if (scale == 1) {
+        Row555ToXrgb(source, width, out);
+        continue;
+      }
+      // A frame row is converted once, widened once, and its copies fill the rest of its square's rows.
+      Row555ToXrgb(source, right - left, line_.data());
+      WidenRow(line_.data(), right - left, scale, out);
+      for (int copy = 1; copy < scale; ++copy) std::copy_n(out, wide, out + copy * wide);
+    }
     XImage image{};
     image.width = width;
     image.height = rows;
@@ -75,7 +87,7 @@ void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect
     image.blue_mask = 0xFF;
     XInitImage(&image);
     // Xlib splits what exceeds one request itself.
-    XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left, top, width, rows);
+    XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left * scale, top * scale, width, rows);
   }
   XFlush(display);
   gdk_x11_display_error_trap_pop_ignored(gdkDisplay_);
