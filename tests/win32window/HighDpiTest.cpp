@@ -198,6 +198,84 @@ TEST_F(HighDpi, ControlsKeepTheirPlaceInTheFrameAndFramesNeverPaintOverThem) {
   EXPECT_EQ(inside, 0) << "frame pixels inside the folder list";
 }
 
+// Moved to a monitor of 96 dots per inch and back (the system's message for it, sent as the system sends it):
+// the window, its region, its controls and their text follow each whole factor, the form's own size stays.
+TEST_F(HighDpi, AMonitorOfAnotherDpiRescalesTheWindowItsRegionAndControls) {
+  auto form = ShownForm(W, H, 60, 50);
+  auto* shape = new TOrganicShapeFormLight(form.get());
+  TBitmap& mask = shape->Mask();
+  mask.SetPixelFormat(TPixelFormat::pf32bit);
+  mask.SetWidth(W);
+  mask.SetHeight(H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      reinterpret_cast<std::uint32_t*>(mask.ScanLine(y))[x] = testsupport::CutAway(x, y) ? 0xFFFFFF : 0;
+  shape->SetApplyMaskToForm(true);
+  auto* list = new TDirectoryListBox(form.get());
+  list->SetBounds(32, 64, 177, 161);
+  list->SetFontHeight(12);
+  list->SetVisible(true);
+  TBitmap frame;
+  Pattern(frame, 3);
+  form->OnEraseBackground = [&](TObject*) { form->Canvas()->Draw(0, 0, &frame); };
+  win32test::Settle();
+
+  for (const unsigned dpi : {96u, 192u, 288u, 192u}) {
+    SCOPED_TRACE(testing::Message() << dpi << " dpi");
+    const int scale = static_cast<int>(dpi / 96);
+    RECT suggested{200, 150, 200 + W * scale, 150 + H * scale};
+    SendMessageW(Hwnd(*form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    win32test::Settle();
+    RECT client{}, window{};
+    GetClientRect(Hwnd(*form), &client);
+    GetWindowRect(Hwnd(*form), &window);
+    EXPECT_EQ(client.right, W * scale);
+    EXPECT_EQ(client.bottom, H * scale);
+    EXPECT_EQ(window.left, 200);
+    EXPECT_EQ(window.top, 150);
+    EXPECT_EQ(form->ClientWidth(), W);
+    EXPECT_EQ(form->ClientHeight(), H);
+
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(Hwnd(*form), region), ERROR);
+    int wrong = 0;
+    for (int y = 0; y < H * scale; ++y)
+      for (int x = 0; x < W * scale; ++x)
+        wrong += (PtInRegion(region, x, y) != FALSE) == testsupport::CutAway(x / scale, y / scale);
+    DeleteObject(region);
+    EXPECT_EQ(wrong, 0) << "pixels of the region";
+
+    RECT r{};
+    GetWindowRect(static_cast<NativeHwnd>(list->Handle()), &r);
+    MapWindowPoints(nullptr, Hwnd(*form), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 32 * scale);
+    EXPECT_EQ(r.top, 64 * scale);
+    EXPECT_EQ(r.right - r.left, 177 * scale);
+    EXPECT_EQ(r.bottom - r.top, 161 * scale);
+    EXPECT_EQ(list->Left(), 32);
+    EXPECT_EQ(list->Width(), 177);
+    LOGFONTW look{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(static_cast<NativeHwnd>(list->Handle()), WM_GETFONT, 0, 0)),
+               sizeof look, &look);
+    EXPECT_EQ(look.lfHeight, -12 * scale);
+
+    // The window paints itself anew at the new factor; the region's corners and the list aside, every
+    // screen pixel is its frame pixel's. At three times the window is larger than the test's screen, and
+    // what lies beyond the screen has no pixels to read back.
+    if (scale == 3) continue;
+    const std::vector<std::uint32_t> shown = ScreenPixels(*form);
+    int squares = 0;
+    for (int y = 0; y < H * scale; ++y)
+      for (int x = 0; x < W * scale; ++x) {
+        if (testsupport::CutAway(x / scale, y / scale) || (x >= r.left && x < r.right && y >= r.top && y < r.bottom))
+          continue;
+        squares += (shown[static_cast<std::size_t>(y) * W * scale + x] & 0xF8F8F8) !=
+                   (Rgb(PixelColor(frame, x / scale, y / scale)) & 0xF8F8F8);
+      }
+    EXPECT_EQ(squares, 0) << "screen pixels unlike their frame pixel";
+  }
+}
+
 }  // namespace
 
 namespace {
