@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real installer on a desktop scaled by two (GDK_SCALE=2 on Xvfb), read back from screenshots: the window
+# The real installer on a desktop scaled by two (GDK_SCALE=2 on Xvfb; a Windows build under Wine at 192 dots
+# per inch), read back from screenshots: the window
 # takes 736x578 of the screen's pixels, every frame pixel a sharp two-by-two square, the cut corners scaled
 # with it; a drag zone moves the window by the pointer's way and a press on a word at its place on the larger
 # window acts.
@@ -11,7 +12,16 @@ installer=$(realpath "$1")
 source "$(dirname "$0")/xsession.sh"
 
 start_xvfb
-export GDK_SCALE=2
+if is_windows_program "$installer"; then
+  # Wine reads the screen's DPI from the registry of the script's prefix.
+  wine_session
+  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine_start reg.exe add "$key" /v LogPixels /t REG_DWORD /d 192 /f </dev/null >/dev/null 2>&1 ||
+      fail "the Wine prefix's DPI could not be set"
+  done
+else
+  export GDK_SCALE=2
+fi
 start_installer "$installer"
 win=$(installer_window)
 
