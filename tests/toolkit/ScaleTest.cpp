@@ -3,6 +3,7 @@
 // counting in frame pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(Scaled, PointerPositionsAndDragZonesAreInFramePixels) {
   ShowForm(form);
   ASSERT_EQ(drive::Scale(form), 2);
   // The window's last pixels, a word's place and the drag zone's edge.
-  for (const std::pair<int, int> at : {std::pair(0, 26), {W - 1, H - 1}, {250, 20}, {200, 5}, {183, 144}}) {
+  for (const std::pair<int, int>& at : {std::pair(0, 26), {W - 1, H - 1}, {250, 20}, {200, 5}, {183, 144}}) {
     SCOPED_TRACE(testing::Message() << at.first << "," << at.second);
     presses.clear();
     moves.clear();
