@@ -223,6 +223,11 @@ TEST_F(HighDpi, AMonitorOfAnotherDpiRescalesTheWindowItsRegionAndControls) {
   for (const unsigned dpi : {96u, 192u, 288u, 192u}) {
     SCOPED_TRACE(testing::Message() << dpi << " dpi");
     const int scale = static_cast<int>(dpi / 96);
+    // Asked first for its size at the new DPI, the window answers the whole factor's.
+    SIZE size{};
+    EXPECT_TRUE(SendMessageW(Hwnd(*form), WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&size)));
+    EXPECT_EQ(size.cx, W * scale);
+    EXPECT_EQ(size.cy, H * scale);
     RECT suggested{200, 150, 200 + W * scale, 150 + H * scale};
     SendMessageW(Hwnd(*form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     win32test::Settle();

@@ -437,6 +437,18 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
       return ChildColour(wParam, lParam);
+    case WM_GETDPISCALEDSIZE: {
+      // The size the window will take at the new DPI, so that the place the system then suggests fits it:
+      // the system's own guess would scale by the DPI's exact ratio, not by the whole factor.
+      const int scale = toolkit::ScaleOfDpi(static_cast<unsigned>(wParam));
+      RECT r{0, 0, ClientWidth() * scale, ClientHeight() * scale};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+      auto* size = reinterpret_cast<SIZE*>(lParam);
+      size->cx = r.right - r.left;
+      size->cy = r.bottom - r.top;
+      return TRUE;
+    }
     case WM_DPICHANGED: {
       // Moved onto a monitor of another DPI, or its DPI changed: the window keeps its frame pixels sharp at the
       // new whole factor, where the system suggests.
