@@ -2,7 +2,9 @@
 // and the whole hand-over through the form's canvas (comparison with the frame
 // before, conversion into the window's pixels, the window system's update). Each is
 // timed beside a plain memcpy of the 32-bit frame (1.7 x the 15-bit bytes) in the
-// thread's CPU time; x_memcpy is the ratio.
+// thread's CPU time; x_memcpy is the ratio, allocs the memory allocations a frame makes.
+// Run with GDK_SCALE=2 the window shows each frame pixel as two by two of the screen's;
+// ConvertRowsScaled2 is the conversion that takes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/Pixels.h"
+#include "platform/toolkit/Scale.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -51,12 +55,15 @@ template <class Part, class Prepare = void (*)()>
 void Measure(benchmark::State& state, Part part, Prepare prepare = [] {}) {
   Copy copy;
   double partSeconds = 0, copySeconds = 0;
+  long allocations = 0;
   for (auto _ : state) {
     prepare();
+    const long before = alloc_count::Allocations();
     const double t0 = ThreadSeconds();
     part();
     benchmark::ClobberMemory();
     const double t1 = ThreadSeconds();
+    allocations += alloc_count::Allocations() - before;
     copy();
     const double t2 = ThreadSeconds();
     partSeconds += t1 - t0;
@@ -67,6 +74,7 @@ void Measure(benchmark::State& state, Part part, Prepare prepare = [] {}) {
   state.counters["us"] = partSeconds / n * 1e6;
   state.counters["memcpy_us"] = copySeconds / n * 1e6;
   state.counters["x_memcpy"] = copySeconds > 0 ? partSeconds / copySeconds : 0;
+  state.counters["allocs"] = static_cast<double>(allocations) / n;
 }
 
 void BM_ConvertRows(benchmark::State& state) {
@@ -85,6 +93,23 @@ void BM_ConvertRowsPortable(benchmark::State& state) {
   std::vector<uint32_t> out(size_t{Width} * Height);
   Measure(state, [&] {
     for (int y = 0; y < Height; ++y) Row555ToXrgbPortable(frame.ScanLine(y), Width, out.data() + static_cast<size_t>(y) * Width);
+    benchmark::DoNotOptimize(out.data());
+  });
+}
+
+// Each frame row converted once, widened to twice its pixels and copied to the row below, as a window at
+// twice the pixels takes it.
+void BM_ConvertRowsScaled2(benchmark::State& state) {
+  TBitmap frame;
+  Pattern(frame, 1);
+  std::vector<uint32_t> line(Width), out(size_t{Width} * Height * 4);
+  Measure(state, [&] {
+    for (int y = 0; y < Height; ++y) {
+      uint32_t* row = out.data() + static_cast<size_t>(y) * 4 * Width;
+      Row555ToXrgb(frame.ScanLine(y), Width, line.data());
+      toolkit::WidenRow(line.data(), Width, 2, row);
+      std::memcpy(row + 2 * Width, row, size_t{Width} * 2 * sizeof(uint32_t));
+    }
     benchmark::DoNotOptimize(out.data());
   });
 }
@@ -131,6 +156,7 @@ void BM_PresentSameFrame(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertRows)->UseManualTime();
 BENCHMARK(BM_ConvertRowsPortable)->UseManualTime();
+BENCHMARK(BM_ConvertRowsScaled2)->UseManualTime();
 BENCHMARK(BM_PresentChangedFrame)->UseManualTime();
 BENCHMARK(BM_PresentSameFrame)->UseManualTime();
 

@@ -1,6 +1,12 @@
 // A top-level window of the application with the events the program handles,
 // its canvas for presenting pixels, and the hit-test hook that lets the form
 // declare parts of itself a title bar.
+//
+// A form counts in its own pixels: client size, pointer positions, hit tests and
+// its controls' bounds. On a screen whose scale factor is 2 or more the window
+// takes the largest whole multiple of them that fits the factor (2 for 2 and
+// 2.5), each form pixel a sharp square of the screen's; Left and Top stay the
+// window system's screen coordinates.
 #pragma once
 
 #include <memory>
@@ -18,7 +24,8 @@ enum TPosition { poDesigned, poScreenCenter };
 // Drawing onto the window.
 class TCanvas {
  public:
-  // Shows Graphic unscaled with its top-left pixel at (X, Y) of the client area.
+  // Shows Graphic pixel for pixel (each pixel a square of the screen's on a scaled
+  // form, never smoothed) with its top-left pixel at (X, Y) of the client area.
   // Inside OnEraseBackground or OnPaint it draws into the area being painted;
   // anywhere else the window shows the pixels before Draw returns. Child controls
   // are never painted over. A hidden window, or a null or empty bitmap, draws nothing.

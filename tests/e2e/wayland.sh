@@ -2,12 +2,15 @@
 # The installer under a headless Wayland compositor (weston's headless backend), read from the client's side
 # of the protocol (WAYLAND_DEBUG): a toplevel titled Install, 368x289, whose input region is the window's
 # shape (many rectangles, not the whole surface), and frames presented as the menu animates (buffers attached
-# to the surface, second after second). A hang-up then ends it with no temporary file left.
+# to the surface, second after second). A hang-up then ends it with no temporary file left. On an output
+# scaled by a whole factor the window keeps its size in the compositor's units and its buffers have that many
+# pixels for each of the frame's.
 #
-# usage: wayland.sh <installer> [seconds]
+# usage: wayland.sh <installer> [seconds] [scale]
 set -euo pipefail
 installer=$(realpath "$1")
 seconds=${2:-4}
+scale=${3:-1}
 command -v weston >/dev/null || { echo "missing weston (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/installer-wayland.XXXXXX")
@@ -24,7 +27,7 @@ fail() { echo "FAIL: $*" >&2; grep -v '^\[' "$work/installer.log" 2>/dev/null | 
 
 mkdir -p "$work/runtime" "$work/tmp"
 chmod 700 "$work/runtime"
-XDG_RUNTIME_DIR="$work/runtime" weston --backend=headless-backend.so --socket=wayland-e2e --idle-time=0 \
+XDG_RUNTIME_DIR="$work/runtime" weston --backend=headless-backend.so --socket=wayland-e2e --idle-time=0 --scale="$scale" \
   >"$work/weston.log" 2>&1 &
 compositor=$!
 for _ in $(seq 100); do
@@ -46,6 +49,11 @@ program=""
 log="$work/installer.log"
 grep -q 'xdg_toplevel@[0-9]*\.set_title("Install")' "$log" || fail "no toplevel titled Install"
 grep -q 'set_window_geometry(0, 0, 368, 289)' "$log" || fail "the window is not 368x289"
+if [ "$scale" != 1 ]; then
+  grep -q "wl_surface@[0-9]*\.set_buffer_scale($scale)" "$log" || fail "the buffers are not of scale $scale"
+  grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $((368 * scale)), $((289 * scale))," "$log" ||
+    fail "no buffer of $((368 * scale))x$((289 * scale)) pixels"
+fi
 regions=$(grep -c 'wl_region@[0-9]*\.add(' "$log" || true)
 [ "$regions" -gt 10 ] || fail "the input region is not the window's shape ($regions rectangles)"
 # Frames: buffers handed to the surface (each a new content), spread over the run.

@@ -38,6 +38,12 @@ class Every {
   unsigned source_ = 0;
 };
 
+// The screen's scale factor from now on, as its user would set it for the desktop: a whole number of the
+// display's pixels to a unit each way. Windows already shown follow it.
+void SetScreenScale(int factor);
+// The scale factor a form's window shows at.
+int Scale(const TForm& form);
+
 // A form on screen: borderless, sized, shown, its first paint done and the keyboard on it.
 void ShowForm(TForm& form, int width = 368, int height = 289);
 // Whether the window of a shown form is on screen and may be drawn on.
@@ -76,7 +82,8 @@ void Type(const std::string& text);
 // Whether the control has the keyboard.
 bool Focused(const TControl& control);
 
-// What a window shows, as 0xFFRRGGBB pixels.
+// What a window shows, as 0xFFRRGGBB pixels: every pixel of the display's, so at a scale factor above 1 the
+// image is that many times the form's client size each way.
 struct Image {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -108,7 +115,8 @@ void SetLine(const std::string& text);
 namespace drive {
 
 // The window's shape as the window system holds it: the rectangles that stay (right and bottom exclusive),
-// in client coordinates; empty when the window is not shaped.
+// in the display's pixels from the client origin (client coordinates times the form's scale factor); empty
+// when the window is not shaped.
 std::vector<TRect> WindowShape(TForm& form);
 // The title the window system shows for the form.
 std::string Title(const TForm& form);

@@ -5,9 +5,12 @@
 namespace win32test {
 
 std::vector<std::uint32_t> ScreenPixels(TForm& form) {
-  const int width = form.ClientWidth();
-  const int height = form.ClientHeight();
   NativeHwnd hwnd = static_cast<NativeHwnd>(form.Handle());
+  // The screen's pixels, which on a scaled form are more than the form's own.
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int width = client.right;
+  const int height = client.bottom;
   HDC window = GetDC(hwnd);
   HDC memory = CreateCompatibleDC(window);
   BITMAPINFO info{};

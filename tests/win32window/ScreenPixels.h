@@ -8,7 +8,8 @@
 
 namespace win32test {
 
-// Client pixels of the window as 0xRRGGBB, row by row from the top, read back from the screen.
+// Client pixels of the window as 0xRRGGBB, row by row from the top, read back from the screen: every pixel of
+// the screen's, so a form scaled by a factor above 1 has that many times its client size each way.
 std::vector<std::uint32_t> ScreenPixels(TForm& form);
 
 }  // namespace win32test

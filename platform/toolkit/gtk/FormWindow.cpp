@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/FormRules.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/Pixels.h"
+#include "platform/toolkit/Scale.h"
 #include "platform/toolkit/gtk/Native.h"
 
 using toolkit::Guarded;
@@ -123,6 +125,7 @@ FormWindow::FormWindow(TForm& form)
   g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
   g_signal_connect(window_, "map", G_CALLBACK(OnMapped), this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActive), this);
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
   // GTK sets the window's input region itself when it lays the window out (client-side decorations).
   g_signal_connect_after(window_, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer self) {
     static_cast<FormWindow*>(self)->CutInput();
@@ -165,16 +168,50 @@ void FormWindow::ControlRects(std::vector<TRect>& rects) const {
   }, &rects);
 }
 
-cairo_surface_t* FormWindow::Converted(const TBitmap& bitmap) {
-  const int width = bitmap.Width(), height = bitmap.Height();
-  if (!image_ || cairo_image_surface_get_width(image_) != width || cairo_image_surface_get_height(image_) != height) {
-    if (image_) cairo_surface_destroy(image_);
-    image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+int FormWindow::Scale() const {
+  if (!window_) return 1;
+  GdkWindow* window = gtk_widget_get_window(window_);
+  return std::max(window ? gdk_window_get_scale_factor(window) : gtk_widget_get_scale_factor(window_), 1);
+}
+
+namespace {
+
+// An image of the display's pixels that cairo treats as one of frame pixels: drawn onto a window of the same
+// scale it is copied pixel for pixel, never smoothed.
+cairo_surface_t* ScaledImage(cairo_surface_t* kept, int width, int height, int scale) {
+  if (kept && cairo_image_surface_get_width(kept) == width * scale &&
+      cairo_image_surface_get_height(kept) == height * scale) {
+    double sx = 0, sy = 0;
+    cairo_surface_get_device_scale(kept, &sx, &sy);
+    if (sx == scale) return kept;
   }
+  if (kept) cairo_surface_destroy(kept);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  cairo_surface_set_device_scale(image, scale, scale);
+  return image;
+}
+
+}  // namespace
+
+cairo_surface_t* FormWindow::Converted(const TBitmap& bitmap) {
+  const int width = bitmap.Width(), height = bitmap.Height(), scale = Scale();
+  image_ = ScaledImage(image_, width, height, scale);
+  if (scale > 1) line_.resize(static_cast<std::size_t>(width));
   cairo_surface_flush(image_);
   unsigned char* data = cairo_image_surface_get_data(image_);
   const int stride = cairo_image_surface_get_stride(image_);
-  for (int y = 0; y < height; ++y) RowToXrgb(bitmap, y, reinterpret_cast<std::uint32_t*>(data + y * stride));
+  for (int y = 0; y < height; ++y) {
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * scale * stride);
+    if (scale == 1) {
+      RowToXrgb(bitmap, y, out);
+      continue;
+    }
+    RowToXrgb(bitmap, y, line_.data());
+    toolkit::WidenRow(line_.data(), width, scale, out);
+    for (int copy = 1; copy < scale; ++copy)
+      std::memcpy(data + (static_cast<std::size_t>(y) * scale + copy) * stride, out,
+                  static_cast<std::size_t>(width) * scale * sizeof(std::uint32_t));
+  }
   cairo_surface_mark_dirty(image_);
   return image_;
 }
@@ -199,16 +236,12 @@ void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   if (changed_.empty()) return;
   GdkWindow* gdkWindow = gtk_widget_get_window(window_);
   if (bitmap.PixelFormat() == TPixelFormat::pf15bit && x11_.Ready(gdkWindow)) {
-    x11_.Put(bitmap, x, y, changed_);
+    x11_.Put(bitmap, x, y, changed_, Scale());
     return;
   }
   cairo_region_t* region = RegionOf(changed_);
   // Elsewhere the frame goes into an image the window's paint shows, and the paint runs now.
-  if (!backing_ || cairo_image_surface_get_width(backing_) != width_ ||
-      cairo_image_surface_get_height(backing_) != height_) {
-    if (backing_) cairo_surface_destroy(backing_);
-    backing_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
-  }
+  backing_ = ScaledImage(backing_, width_, height_, Scale());
   cairo_t* cr = cairo_create(backing_);
   gdk_cairo_region(cr, region);
   cairo_clip(cr);
@@ -459,6 +492,15 @@ void FormWindow::OnMapped(GtkWidget*, gpointer data) {
   if (window && toolkit::OnX11()) gdk_window_focus(window, GDK_CURRENT_TIME);
   self->CutInput();
   self->memory_.Forget();
+}
+
+void FormWindow::OnScaleChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<FormWindow*>(data);
+  // Frames kept or sent at the old scale no longer match the window's pixels: the whole window is drawn anew.
+  if (self->pending_) cairo_region_destroy(self->pending_);
+  self->pending_ = nullptr;
+  self->memory_.Forget();
+  gtk_widget_queue_draw(self->window_);
 }
 
 void FormWindow::OnActive(GObject*, GParamSpec*, gpointer data) {

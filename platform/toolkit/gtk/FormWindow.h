@@ -29,6 +29,8 @@ class FormWindow {
   void Resize(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // How many of the display's pixels a frame pixel takes each way: the window's scale factor, a whole number.
+  int Scale() const;
   // The visible rectangles of a shaped window; empty gives the whole rectangle back.
   void SetShape(const std::vector<TRect>& visible);
   // Closes as the window system's close button would.
@@ -45,6 +47,7 @@ class FormWindow {
   static void OnDestroy(GtkWidget*, gpointer self);
   static void OnMapped(GtkWidget*, gpointer self);
   static void OnActive(GObject*, GParamSpec*, gpointer self);
+  static void OnScaleChanged(GObject*, GParamSpec*, gpointer self);
 
   void CutInput();
   bool OwnArea(GdkWindow* window) const;
@@ -62,7 +65,8 @@ class FormWindow {
   toolkit::FrameMemory memory_;
   toolkit::X11Output x11_;  // frames straight to an X11 display, where there is one
   cairo_t* painter_ = nullptr;  // while painting
-  cairo_surface_t* image_ = nullptr;  // a converted bitmap, kept between frames
+  cairo_surface_t* image_ = nullptr;  // a converted bitmap at the window's scale, kept between frames
+  std::vector<std::uint32_t> line_;  // one converted row before widening
   cairo_surface_t* backing_ = nullptr;  // without X11: what frames left, for the window system's paint
   cairo_region_t* pending_ = nullptr;  // without X11: the part of backing_ a paint must show
   cairo_region_t* shape_ = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/toolkit/Pixels.h"
+#include "platform/toolkit/Scale.h"
 
 namespace toolkit {
 
@@ -116,30 +117,47 @@ void X11Output::DropShared() {
   segment_.reset();
 }
 
-void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region) {
+void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region, int scale) {
   auto* display = static_cast<Display*>(display_);
   // The window may be gone on the server before its destruction reaches us (destroyed from outside): the
   // requests' errors are GDK's to ignore, not a reason to end the program.
   gdk_x11_display_error_trap_push(gdkDisplay_);
-  Segment* shared = Shared(x + bitmap.Width(), y + bitmap.Height());
+  Segment* shared = Shared((x + bitmap.Width()) * scale, (y + bitmap.Height()) * scale);
   for (const TRect& part : region) {
     const int left = std::max(part.Left, x), top = std::max(part.Top, y);
     const int right = std::min(part.Right, x + bitmap.Width()), bottom = std::min(part.Bottom, y + bitmap.Height());
     if (right <= left || bottom <= top) continue;
-    const int width = right - left, rows = bottom - top;
+    const int pixels = right - left, width = pixels * scale, rows = (bottom - top) * scale;
+    const std::size_t wide = static_cast<std::size_t>(width);
+    // The part's pixels go to its place in the shared image, or else into a buffer of the part alone.
+    std::uint32_t* first = nullptr;
+    std::size_t pitch = wide;
     if (shared) {
-      XImage* image = shared->image;
-      for (int row = 0; row < rows; ++row)
-        Row555ToXrgb(bitmap.ScanLine(top + row - y) + 2 * (left - x), width,
-                     reinterpret_cast<std::uint32_t*>(image->data + (top + row) * image->bytes_per_line) + left);
-      XShmPutImage(display, xid_, static_cast<GC>(gc_), image, left, top, left, top, static_cast<unsigned>(width),
-                   static_cast<unsigned>(rows), False);
+      pitch = static_cast<std::size_t>(shared->image->bytes_per_line) / 4;
+      first = reinterpret_cast<std::uint32_t*>(shared->image->data) + static_cast<std::size_t>(top) * scale * pitch +
+              static_cast<std::size_t>(left) * scale;
+    } else {
+      rows_.resize(wide * rows);
+      first = rows_.data();
+    }
+    if (scale > 1) line_.resize(static_cast<std::size_t>(pixels));
+    for (int row = 0; row < bottom - top; ++row) {
+      const std::uint8_t* source = bitmap.ScanLine(top + row - y) + 2 * (left - x);
+      std::uint32_t* out = first + static_cast<std::size_t>(row) * scale * pitch;
+      if (scale == 1) {
+        Row555ToXrgb(source, pixels, out);
+        continue;
+      }
+      // A frame row is converted once, widened once, and its copies fill the rest of its square's rows.
+      Row555ToXrgb(source, pixels, line_.data());
+      WidenRow(line_.data(), pixels, scale, out);
+      for (int copy = 1; copy < scale; ++copy) std::copy_n(out, wide, out + copy * pitch);
+    }
+    if (shared) {
+      XShmPutImage(display, xid_, static_cast<GC>(gc_), shared->image, left * scale, top * scale, left * scale,
+                   top * scale, static_cast<unsigned>(width), static_cast<unsigned>(rows), False);
       continue;
     }
-    rows_.resize(static_cast<std::size_t>(width) * rows);
-    for (int row = 0; row < rows; ++row)
-      Row555ToXrgb(bitmap.ScanLine(top + row - y) + 2 * (left - x), width,
-                   rows_.data() + static_cast<std::size_t>(row) * width);
     XImage image{};
     image.width = width;
     image.height = rows;
@@ -157,7 +175,7 @@ void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect
     image.blue_mask = 0xFF;
     XInitImage(&image);
     // Xlib splits what exceeds one request itself.
-    XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left, top, width, rows);
+    XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left * scale, top * scale, width, rows);
   }
   // The server reads a shared segment when it handles the request: the next frame may write into it only once
   // it has. Otherwise GDK lets a trap go only once it hears that the server has handled the requests under it;

@@ -26,8 +26,8 @@ class X11Output {
   // 32-bit xRGB pixels the conversion makes. Asks the display only when the window is a new one.
   bool Ready(GdkWindow* window);
   // Converts the 15-bit bitmap's pixels inside the rectangles (window coordinates, bitmap at x, y) and
-  // sends them to the window last made ready.
-  void Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region);
+  // sends them to the window last made ready, each pixel a square of scale by scale of the display's.
+  void Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region, int scale);
 
  private:
   struct Segment;
@@ -44,6 +44,7 @@ class X11Output {
   void* visual_ = nullptr;
   int depth_ = 0;
   std::vector<std::uint32_t> rows_;
+  std::vector<std::uint32_t> line_;  // one converted row before widening
   std::unique_ptr<Segment> segment_;
   bool noSharing_ = false;  // the display refused a segment once: it gets the pixels through the connection
   static constexpr int kFramesPerSync = 32;

@@ -4,6 +4,7 @@
 #include "platform/toolkit/Control.h"
 
 #include "platform/toolkit/Form.h"
+#include "platform/toolkit/Scale.h"
 
 using namespace toolkit::win32;
 
@@ -39,18 +40,21 @@ RECT BoundsOf(NativeHwnd h) {
 }
 }  // namespace
 
-int TControl::Left() const { return BoundsOf(W(widget_)).left; }
-int TControl::Top() const { return BoundsOf(W(widget_)).top; }
+// Controls count in frame pixels, as the form does; the window system in the screen's.
+int TControl::Left() const { return toolkit::Unscaled(BoundsOf(W(widget_)).left, ScaleOfForm(W(ParentHandle()))); }
+int TControl::Top() const { return toolkit::Unscaled(BoundsOf(W(widget_)).top, ScaleOfForm(W(ParentHandle()))); }
 int TControl::Width() const {
   const RECT r = BoundsOf(W(widget_));
-  return r.right - r.left;
+  return (r.right - r.left) / ScaleOfForm(W(ParentHandle()));
 }
 int TControl::Height() const {
   const RECT r = BoundsOf(W(widget_));
-  return r.bottom - r.top;
+  return (r.bottom - r.top) / ScaleOfForm(W(ParentHandle()));
 }
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
-  SetWindowPos(W(widget_), nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int scale = ScaleOfForm(W(ParentHandle()));
+  SetWindowPos(W(widget_), nullptr, Left * scale, Top * scale, Width * scale, Height * scale,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TControl::Visible() const { return (GetWindowLongPtrW(W(widget_), GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -68,7 +72,7 @@ void TControl::DropFocus() {
 void TControl::SetFontHeight(int Pixels) {
   HFONT old = fontHeight_ > 0 ? reinterpret_cast<HFONT>(SendMessageW(W(widget_), WM_GETFONT, 0, 0)) : nullptr;
   fontHeight_ = Pixels;
-  HFONT font = Pixels > 0 ? CreateFontW(-Pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+  HFONT font = Pixels > 0 ? CreateFontW(-Pixels * ScaleOfForm(W(ParentHandle())), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                         DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif")
                           : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

@@ -6,10 +6,12 @@
 #include "platform/toolkit/Bands.h"
 #include "platform/toolkit/FormRules.h"
 #include "platform/toolkit/Guard.h"
+#include "platform/toolkit/Scale.h"
 
 using namespace toolkit::win32;
 using toolkit::Guarded;
 using toolkit::GuardedDeferred;
+using toolkit::Unscaled;
 
 namespace {
 
@@ -114,23 +116,37 @@ bool Describe(const TBitmap& bitmap, DibHeader& dib) {
   return bitmap.Width() > 0 && bitmap.Height() > 0 && bitmap.Bits();
 }
 
-void Blit(HDC dc, int x, int y, const TBitmap& bitmap) {
-  DibHeader dib;
-  if (!Describe(bitmap, dib)) return;
-  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.Width()), static_cast<DWORD>(bitmap.Height()), 0, 0, 0,
-                    static_cast<UINT>(bitmap.Height()), bitmap.Bits(), reinterpret_cast<BITMAPINFO*>(&dib),
-                    DIB_RGB_COLORS);
+// Rows and columns of the bitmap (left, top from its top-left, width by height) onto the screen at (x, y), each
+// pixel a square of scale by scale. Whole factors copy pixels only, never blend them: the system's stretch
+// that drops rows and columns repeats them when enlarging.
+void Send(HDC dc, int x, int y, const TBitmap& bitmap, const DibHeader& dib, int left, int top, int width, int height,
+          int scale) {
+  // A bottom-up bitmap's source rows count from its last row.
+  const int sourceY = bitmap.Height() - top - height;
+  if (scale == 1) {
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), left, sourceY, 0,
+                      static_cast<UINT>(bitmap.Height()), bitmap.Bits(), reinterpret_cast<const BITMAPINFO*>(&dib),
+                      DIB_RGB_COLORS);
+    return;
+  }
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, x, y, width * scale, height * scale, left, sourceY, width, height, bitmap.Bits(),
+                reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
 }
 
-// Only the bands of rows and columns the hint marks, straight from the bitmap's rows. A bottom-up
-// bitmap's source rows count from its last row.
-void BlitMarked(HDC dc, int x, int y, const TBitmap& bitmap, const TChangeHint& hint) {
+void Blit(HDC dc, int x, int y, const TBitmap& bitmap, int scale) {
+  DibHeader dib;
+  if (!Describe(bitmap, dib)) return;
+  Send(dc, x * scale, y * scale, bitmap, dib, 0, 0, bitmap.Width(), bitmap.Height(), scale);
+}
+
+// Only the bands of rows and columns the hint marks, straight from the bitmap's rows.
+void BlitMarked(HDC dc, int x, int y, const TBitmap& bitmap, const TChangeHint& hint, int scale) {
   DibHeader dib;
   if (!Describe(bitmap, dib)) return;
   const int width = bitmap.Width(), height = bitmap.Height();
   toolkit::BandJoiner bands([&](int left, int top, int w, int h) {
-    SetDIBitsToDevice(dc, x + left, y + top, static_cast<DWORD>(w), static_cast<DWORD>(h), left, height - top - h, 0,
-                      static_cast<UINT>(height), bitmap.Bits(), reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS);
+    Send(dc, (x + left) * scale, (y + top) * scale, bitmap, dib, left, top, w, h, scale);
   });
   for (int row = 0; row < height; ++row) {
     int left = width, right = 0;
@@ -153,7 +169,10 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
   if (!hwnd_) throw std::runtime_error("cannot create a window: " + SystemText(GetLastError()));
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::Procedure));
+  scale_ = toolkit::ScaleOfDpi(DpiOf(hwnd_));
 }
+
+FormWindow* FormWindow::Of(NativeHwnd hwnd) { return WindowOf(hwnd); }
 
 FormWindow::~FormWindow() {
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
@@ -169,7 +188,7 @@ void FormWindow::ApplyBorder(TBorderStyle style) {
 }
 
 void FormWindow::SetClientSize(int width, int height) {
-  RECT r{0, 0, width, height};
+  RECT r{0, 0, width * scale_, height * scale_};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
   SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
@@ -179,20 +198,82 @@ void FormWindow::SetClientSize(int width, int height) {
 int FormWindow::ClientWidth() const {
   RECT r{};
   GetClientRect(hwnd_, &r);
-  return r.right;
+  return r.right / scale_;
 }
 
 int FormWindow::ClientHeight() const {
   RECT r{};
   GetClientRect(hwnd_, &r);
-  return r.bottom;
+  return r.bottom / scale_;
+}
+
+void FormWindow::SetShape(const std::vector<TRect>& visible) {
+  shape_ = visible;
+  ApplyShape();
+}
+
+void FormWindow::ApplyShape() {
+  if (shape_.empty()) {
+    SetWindowRgn(hwnd_, nullptr, TRUE);
+    return;
+  }
+  // One region from all rectangles at once: a region data block, as the system builds regions itself.
+  std::vector<std::byte> data(sizeof(RGNDATAHEADER) + shape_.size() * sizeof(RECT));
+  auto* region = reinterpret_cast<RGNDATA*>(data.data());
+  region->rdh.dwSize = sizeof(RGNDATAHEADER);
+  region->rdh.iType = RDH_RECTANGLES;
+  region->rdh.nCount = static_cast<DWORD>(shape_.size());
+  region->rdh.nRgnSize = static_cast<DWORD>(shape_.size() * sizeof(RECT));
+  RECT bound{0, 0, 0, 0};
+  auto* out = reinterpret_cast<RECT*>(region->Buffer);
+  for (std::size_t i = 0; i < shape_.size(); ++i) {
+    const TRect& r = shape_[i];
+    out[i] = RECT{r.Left * scale_, r.Top * scale_, r.Right * scale_, r.Bottom * scale_};
+    bound.right = std::max(bound.right, out[i].right);
+    bound.bottom = std::max(bound.bottom, out[i].bottom);
+  }
+  region->rdh.rcBound = bound;
+  HRGN shape = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region);
+  if (!shape) throw std::runtime_error("cannot shape the window: " + SystemText(GetLastError()));
+  // The system owns the region from here on.
+  if (!SetWindowRgn(hwnd_, shape, TRUE)) {
+    DeleteObject(shape);
+    throw std::runtime_error("cannot shape the window: " + SystemText(GetLastError()));
+  }
+}
+
+void FormWindow::Rescale(int scale) {
+  if (scale == scale_) return;
+  const int old = scale_;
+  const int width = ClientWidth(), height = ClientHeight();
+  scale_ = scale;
+  SetClientSize(width, height);
+  // The controls keep their place in the frame; their text grows with it.
+  for (NativeHwnd child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(child, nullptr, r.left / old * scale, r.top / old * scale, (r.right - r.left) / old * scale,
+                 (r.bottom - r.top) / old * scale, SWP_NOZORDER | SWP_NOACTIVATE);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+    LOGFONTW look{};
+    if (!font || font == GetStockObject(DEFAULT_GUI_FONT) || !GetObjectW(font, sizeof look, &look)) continue;
+    look.lfHeight = look.lfHeight / old * scale;
+    if (HFONT scaled = CreateFontIndirectW(&look)) {
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(scaled), TRUE);
+      DeleteObject(font);
+    }
+  }
+  ApplyShape();
+  shown_ = {};
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   if (paintDc_) {
     // A paint reaches only what is invalid; the rest may show another frame.
     shown_ = {};
-    Blit(paintDc_, x, y, bitmap);
+    Blit(paintDc_, x, y, bitmap, scale_);
     return;
   }
   if (!IsWindowVisible(hwnd_)) return;
@@ -203,8 +284,9 @@ void FormWindow::Present(int x, int y, const TBitmap& bitmap) {
   const TChangeHint& hint = bitmap.ChangeHint();
   const bool same = shown_.state != 0 && shown_.bitmap == &bitmap && shown_.generation == bitmap.Generation() &&
                     shown_.x == x && shown_.y == y && shown_.width == width && shown_.height == height;
-  if (same && hint.From == shown_.state && toolkit::HintFits(hint, width, height)) BlitMarked(dc, x, y, bitmap, hint);
-  else Blit(dc, x, y, bitmap);
+  if (same && hint.From == shown_.state && toolkit::HintFits(hint, width, height))
+    BlitMarked(dc, x, y, bitmap, hint, scale_);
+  else Blit(dc, x, y, bitmap, scale_);
   shown_ = {&bitmap, bitmap.Generation(), x, y, width, height, hint.To};
   ReleaseDC(hwnd_, dc);
   GdiFlush();
@@ -223,7 +305,8 @@ LRESULT FormWindow::HitTest(LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   ScreenToClient(hwnd_, &p);
   THitTest result = htClient;
-  if (form_.OnHitTest) Guarded(&form_, [&] { form_.OnHitTest(&form_, p.x, p.y, result); });
+  const int x = Unscaled(p.x, scale_), y = Unscaled(p.y, scale_);
+  if (form_.OnHitTest) Guarded(&form_, [&] { form_.OnHitTest(&form_, x, y, result); });
   return result == htCaption ? HTCAPTION : HTCLIENT;
 }
 
@@ -231,17 +314,18 @@ void FormWindow::Press(TMouseButton button, WPARAM wParam, LPARAM lParam, bool s
   SetFocus(hwnd_);
   TShiftState shift = ShiftOf(wParam);
   if (secondOfDouble) shift += ssDouble;
-  presses_.Press(form_, button, shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  presses_.Press(form_, button, shift, Unscaled(GET_X_LPARAM(lParam), scale_), Unscaled(GET_Y_LPARAM(lParam), scale_));
 }
 
 void FormWindow::Release(TMouseButton button, WPARAM wParam, LPARAM lParam) {
-  presses_.Release(form_, button, ShiftOf(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  presses_.Release(form_, button, ShiftOf(wParam), Unscaled(GET_X_LPARAM(lParam), scale_),
+                   Unscaled(GET_Y_LPARAM(lParam), scale_));
 }
 
 void FormWindow::Moved(WPARAM wParam, LPARAM lParam) {
   TrackLeave(false);
-  const int x = GET_X_LPARAM(lParam);
-  const int y = GET_Y_LPARAM(lParam);
+  const int x = Unscaled(GET_X_LPARAM(lParam), scale_);
+  const int y = Unscaled(GET_Y_LPARAM(lParam), scale_);
   const TShiftState shift = ShiftOf(wParam);
   if (form_.OnMouseMove) Guarded(&form_, [&] { form_.OnMouseMove(&form_, shift, x, y); });
 }
@@ -353,6 +437,26 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
       return ChildColour(wParam, lParam);
+    case WM_GETDPISCALEDSIZE: {
+      // The size the window will take at the new DPI, so that the place the system then suggests fits it:
+      // the system's own guess would scale by the DPI's exact ratio, not by the whole factor.
+      const int scale = toolkit::ScaleOfDpi(static_cast<unsigned>(wParam));
+      RECT r{0, 0, ClientWidth() * scale, ClientHeight() * scale};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+      auto* size = reinterpret_cast<SIZE*>(lParam);
+      size->cx = r.right - r.left;
+      size->cy = r.bottom - r.top;
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      // Moved onto a monitor of another DPI, or its DPI changed: the window keeps its frame pixels sharp at the
+      // new whole factor, where the system suggests.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      Rescale(toolkit::ScaleOfDpi(LOWORD(wParam)));
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_CLOSE: {
       const toolkit::CloseOutcome outcome = toolkit::AskClose(form_);
       if (outcome == toolkit::CloseOutcome::Minimize) ShowWindow(hwnd_, SW_MINIMIZE);
@@ -376,3 +480,12 @@ bool FormWindow::PreTranslate(MSG& msg) {
   ChildHooks* hooks = HooksOf(msg.hwnd);
   return hooks && hooks->key && IsWindow(msg.hwnd) && hooks->key(key);
 }
+
+namespace toolkit::win32 {
+
+int ScaleOfForm(NativeHwnd form) {
+  FormWindow* window = WindowOf(form);
+  return window ? window->Scale() : 1;
+}
+
+}  // namespace toolkit::win32

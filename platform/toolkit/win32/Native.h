@@ -40,6 +40,13 @@ struct ChildHooks {
 void SetChildHooks(NativeHwnd child, ChildHooks* hooks);
 ChildHooks* HooksOf(NativeHwnd child);
 
+// The dots per inch of the monitor a window is on (the system's where the system cannot tell monitors apart),
+// and the whole factor a form's frame is enlarged by on it.
+unsigned DpiOf(NativeHwnd window);
+// The scale of a form's window: how many of the screen's pixels a frame pixel takes each way; 1 for any other
+// window.
+int ScaleOfForm(NativeHwnd form);
+
 // Whether the file is one of the temporary files remembered by toolkit::RememberTempFile.
 bool IsRememberedTempFile(const std::wstring& name);
 

@@ -11,6 +11,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <cstdlib>
@@ -86,11 +87,28 @@ void Settle() {
   }
 }
 
-void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
+int ScaleOf(GdkWindow* window) { return std::max(gdk_window_get_scale_factor(window), 1); }
+
+// Where a window's top-left pixel lies on the screen in the display's own pixels, which the input sent to the
+// server counts in: GDK's coordinates are those divided by the scale factor.
+void DeviceOrigin(GdkWindow* window, int& x, int& y) {
+  ::Window child = 0;
+  XTranslateCoordinates(X(), GDK_WINDOW_XID(window), DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+}
+
+// A point of a window (GDK's coordinates) on the screen, in the middle of the square of display pixels it
+// stands for.
+void WindowPointToScreen(GdkWindow* window, int x, int y, int& sx, int& sy) {
   int ox = 0, oy = 0;
-  Origin(form, ox, oy);
-  sx = ox + x;
-  sy = oy + y;
+  DeviceOrigin(window, ox, oy);
+  const int scale = ScaleOf(window);
+  sx = ox + x * scale + scale / 2;
+  sy = oy + y * scale + scale / 2;
+}
+
+void ToScreen(const TForm& form, int x, int y, int& sx, int& sy) {
+  Settle();
+  WindowPointToScreen(gtk_widget_get_window(WidgetOf(form)), x, y, sx, sy);
 }
 
 void PointerTo(int sx, int sy) {
@@ -288,6 +306,16 @@ void ShowForm(TForm& form, int width, int height) {
   WaitFor([&] { return gtk_window_is_active(GTK_WINDOW(WidgetOf(form))) != FALSE; }, 1000);
 }
 
+void SetScreenScale(int factor) {
+  gdk_x11_display_set_window_scale(gdk_display_get_default(), factor);
+  Settle();
+}
+
+int Scale(const TForm& form) {
+  GtkWidget* window = WidgetOf(form);
+  return window ? std::max(gtk_widget_get_scale_factor(window), 1) : 1;
+}
+
 void Origin(const TForm& form, int& x, int& y) {
   Settle();
   gdk_window_get_origin(gtk_widget_get_window(WidgetOf(form)), &x, &y);
@@ -349,14 +377,15 @@ void DoubleClick(TForm& form, int x, int y) {
 }
 
 void Drag(TForm& form, int x, int y, int toX, int toY) {
-  int sx = 0, sy = 0;
+  int sx = 0, sy = 0, ex = 0, ey = 0;
   ToScreen(form, x, y, sx, sy);
+  ToScreen(form, toX, toY, ex, ey);
   PointerTo(sx, sy);
   SinglePress(Button::Left);
   XTestFakeButtonEvent(X(), 1, True, CurrentTime);
   Settle();
   Handled();
-  PointerTo(sx + toX - x, sy + toY - y);
+  PointerTo(ex, ey);
   XTestFakeButtonEvent(X(), 1, False, CurrentTime);
   Settle();
 }
@@ -372,8 +401,7 @@ void PostClick(TForm& form, int x, int y) {
   FinishClick();
   // Where the window lies as far as the program knows now: nothing may be handled here.
   int sx = 0, sy = 0;
-  gdk_window_get_origin(gtk_widget_get_window(WidgetOf(form)), &sx, &sy);
-  sx += x, sy += y;
+  WindowPointToScreen(gtk_widget_get_window(WidgetOf(form)), x, y, sx, sy);
   XTestFakeMotionEvent(X(), -1, sx, sy, CurrentTime);
   XTestFakeButtonEvent(X(), 1, True, CurrentTime);
   XTestFakeButtonEvent(X(), 1, False, CurrentTime);
@@ -402,9 +430,10 @@ void Leave() {
       GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->data));
       if (!gdk || !gtk_widget_get_mapped(GTK_WIDGET(w->data))) continue;
       int x = 0, y = 0;
-      gdk_window_get_origin(gdk, &x, &y);
-      covered = corner[0] >= x && corner[1] >= y && corner[0] < x + gdk_window_get_width(gdk) &&
-                corner[1] < y + gdk_window_get_height(gdk);
+      DeviceOrigin(gdk, x, y);
+      const int scale = ScaleOf(gdk);
+      covered = corner[0] >= x && corner[1] >= y && corner[0] < x + gdk_window_get_width(gdk) * scale &&
+                corner[1] < y + gdk_window_get_height(gdk) * scale;
     }
     if (!covered) {
       g_list_free(windows);
@@ -419,11 +448,11 @@ void Leave() {
 void Enter(TControl& control) {
   GtkWidget* widget = static_cast<GtkWidget*>(control.Handle());
   GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0, ox = 0, oy = 0;
+  int x = 0, y = 0, sx = 0, sy = 0;
   gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
                                    gtk_widget_get_allocated_height(widget) / 2, &x, &y);
-  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-  PointerTo(ox + x, oy + y);
+  WindowPointToScreen(gtk_widget_get_window(top), x, y, sx, sy);
+  PointerTo(sx, sy);
 }
 
 // A window manager gives the keyboard to a dialog that comes up; the suites run without one.
@@ -476,8 +505,8 @@ Image Shown(const TForm& form) {
   Settle();
   GdkWindow* window = gtk_widget_get_window(WidgetOf(form));
   Image image;
-  image.width = gdk_window_get_width(window);
-  image.height = gdk_window_get_height(window);
+  image.width = gdk_window_get_width(window) * ScaleOf(window);
+  image.height = gdk_window_get_height(window) * ScaleOf(window);
   XImage* x = XGetImage(X(), GDK_WINDOW_XID(window), 0, 0, static_cast<unsigned>(image.width),
                         static_cast<unsigned>(image.height), AllPlanes, ZPixmap);
   if (!x) throw std::runtime_error("cannot read the window back");

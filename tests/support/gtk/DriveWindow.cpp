@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/toolkit/Control.h"
@@ -90,8 +91,9 @@ void Overpaint(const TForm& form, uint32_t rgb) {
   const ::Window xid = GDK_WINDOW_XID(window);
   GC gc = XCreateGC(X(), xid, 0, nullptr);
   XSetForeground(X(), gc, rgb);
-  XFillRectangle(X(), xid, gc, 0, 0, static_cast<unsigned>(gdk_window_get_width(window)),
-                 static_cast<unsigned>(gdk_window_get_height(window)));
+  const int scale = std::max(gdk_window_get_scale_factor(window), 1);
+  XFillRectangle(X(), xid, gc, 0, 0, static_cast<unsigned>(gdk_window_get_width(window) * scale),
+                 static_cast<unsigned>(gdk_window_get_height(window) * scale));
   XFreeGC(X(), gc);
   XSync(X(), False);
 }
@@ -130,13 +132,18 @@ void ClickRow(TControl& list, const std::string& text, bool twice) {
   GdkRectangle cell{};
   gtk_tree_view_get_cell_area(tree, found, nullptr, &cell);
   gtk_tree_path_free(found);
-  int wx = 0, wy = 0, ox = 0, oy = 0;
+  int wx = 0, wy = 0;
   gtk_tree_view_convert_bin_window_to_widget_coords(tree, cell.x + 20, cell.y + cell.height / 2, &wx, &wy);
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(tree));
   int tx = 0, ty = 0;
   gtk_widget_translate_coordinates(GTK_WIDGET(tree), top, wx, wy, &tx, &ty);
-  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-  XTestFakeMotionEvent(X(), -1, ox + tx, oy + ty, CurrentTime);
+  // The server counts in the display's pixels, GDK in those divided by the scale factor.
+  GdkWindow* topWindow = gtk_widget_get_window(top);
+  const int scale = std::max(gdk_window_get_scale_factor(topWindow), 1);
+  int ox = 0, oy = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(X(), GDK_WINDOW_XID(topWindow), DefaultRootWindow(X()), 0, 0, &ox, &oy, &child);
+  XTestFakeMotionEvent(X(), -1, ox + tx * scale, oy + ty * scale, CurrentTime);
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
     XTestFakeButtonEvent(X(), 1, True, CurrentTime);
     XTestFakeButtonEvent(X(), 1, False, CurrentTime);
