@@ -13,6 +13,13 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/TempFiles.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/files/WidePath.h"
+#endif
+
 namespace {
 
 #ifdef _WIN32
@@ -26,7 +33,7 @@ constexpr bool WindowsForms = false;
 int Tell(const TInstallerOptions& options, const std::string& text, int status) {
   std::fputs(text.c_str(), status == 0 ? stdout : stderr);
   if (!options.LogFile.empty()) {
-    if (std::FILE* log = std::fopen(options.LogFile.c_str(), "w")) {
+    if (std::FILE* log = CreateLogFile(options.LogFile)) {
       std::fputs(text.c_str(), log);
       std::fclose(log);
     }
@@ -34,10 +41,25 @@ int Tell(const TInstallerOptions& options, const std::string& text, int status) 
   return status;
 }
 
+// The arguments after the program's name, as UTF-8. On Windows the C runtime's 8-bit ones have lost every
+// character outside the system's code page: they are taken from the wide command line instead.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  int count = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(platform::Narrow(wide[i]));
+    LocalFree(wide);
+    return arguments;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TInstallerOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), WindowsForms);
+  const TInstallerOptions options = ParseCommandLine(Arguments(argc, argv), WindowsForms);
   switch (options.Mode) {
     case TRunMode::Help:
       return Tell(options, UsageText(WindowsForms), 0);

@@ -4,9 +4,40 @@
 #include <cstring>
 #include <ctime>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "ace/ArchiveSurvey.h"
+#include "platform/files/FileIo.h"
 
 TRunReport* RunReport = nullptr;
+
+std::FILE* CreateLogFile(const std::string& Path) {
+  // Opened by the same rules as every other file the installer names, so that a name in any script works.
+  const int fd = platform::CreateForWriting(Path);
+  if (fd < 0) return nullptr;
+#ifdef _WIN32
+  // Lines end as Windows text files' do.
+  _setmode(fd, _O_TEXT);
+  std::FILE* file = _fdopen(fd, "w");
+#else
+  std::FILE* file = fdopen(fd, "w");
+#endif
+  if (!file) {
+    const int error = errno;
+#ifdef _WIN32
+    _close(fd);
+#else
+    close(fd);
+#endif
+    errno = error;
+  }
+  return file;
+}
 
 namespace {
 
@@ -47,7 +78,7 @@ TRunReport::~TRunReport() {
 
 std::string TRunReport::OpenLog(const std::string& File) {
   if (log_) std::fclose(log_);
-  log_ = std::fopen(File.c_str(), "w");
+  log_ = CreateLogFile(File);
   if (!log_) return "The log " + File + " cannot be written: " + std::strerror(errno);
   // Each line lands as it is written: an interrupted run still leaves what it did.
   std::setvbuf(log_, nullptr, _IOLBF, 4096);

@@ -9,6 +9,10 @@
 
 struct TArchiveSurvey;
 
+// Creates or empties the log file at Path (UTF-8, or the system's code page on Windows) for writing text;
+// null with errno set when it cannot.
+std::FILE* CreateLogFile(const std::string& Path);
+
 class TRunReport {
  public:
   TRunReport() = default;

@@ -109,12 +109,14 @@ if [ "$windows" = 1 ]; then
   expect_status 2
   grep -q "/S needs /D=" "$work/nod.log" || fail "$row: the log says: $(cat "$work/nod.log")"
 
-  row="--target with the log"
+  # Names outside every 8-bit code page: the C runtime's arguments would have lost them.
+  row="--target with the log, both named in Cyrillic and Greek"
   fresh_app
-  run --target "$(windows_path "$work/t2")" --log "$(windows_path "$work/good.log")"
+  LC_ALL=C.UTF-8 run --target "$(windows_path "$work/цель ω")" --log "$(windows_path "$work/журнал ω.log")"
   expect_status 0
-  expect_tree "$work/t2"
-  grep -q "complete: 5 files written, 0 failed" "$work/good.log" || fail "$row: the log says: $(cat "$work/good.log")"
+  expect_tree "$work/цель ω"
+  grep -q "complete: 5 files written, 0 failed" "$work/журнал ω.log" ||
+    fail "$row: the log says: $(cat "$work/журнал ω.log" 2>&1)"
   pass
   exit 0
 fi
