@@ -68,8 +68,8 @@ void ReportLater(std::exception_ptr failure) {
   auto* held = new std::exception_ptr(std::move(failure));
   g_idle_add(
       [](gpointer data) -> gboolean {
-        std::unique_ptr<std::exception_ptr> failure(static_cast<std::exception_ptr*>(data));
-        ReportNow(*failure);
+        std::unique_ptr<std::exception_ptr> waiting(static_cast<std::exception_ptr*>(data));
+        ReportNow(*waiting);
         return G_SOURCE_REMOVE;
       },
       held);

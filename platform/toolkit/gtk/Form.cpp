@@ -1,6 +1,8 @@
 // TForm on GTK: a top-level GtkWindow with a fixed layout for the controls.
 #include "platform/toolkit/Form.h"
 
+#include <gdk/gdkx.h>
+
 #include "platform/toolkit/FormBackend.h"
 #include "platform/toolkit/gtk/FormWindow.h"
 
@@ -32,7 +34,15 @@ void Present(FormWindow& window, int x, int y, const TBitmap& bitmap) { window.P
 HWND TForm::Handle() const { return window_->Alive() ? window_->Window() : nullptr; }
 
 void TForm::ShowTitle(const std::string& Title) {
-  if (window_->Alive()) gtk_window_set_title(GTK_WINDOW(window_->Window()), Title.c_str());
+  if (!window_->Alive()) return;
+  // The window may be gone on the server before its destruction reaches us (destroyed from outside, while an
+  // installation puts its progress into the title): the failed property change is GDK's to ignore, and the
+  // destruction ends the run when it arrives.
+  GdkDisplay* display = gtk_widget_get_display(window_->Window());
+  const bool x11 = GDK_IS_X11_DISPLAY(display);
+  if (x11) gdk_x11_display_error_trap_push(display);
+  gtk_window_set_title(GTK_WINDOW(window_->Window()), Title.c_str());
+  if (x11) gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 void TForm::SetBorderStyle(TBorderStyle Style) {
