@@ -9,16 +9,10 @@
 #include "app/Unattended.h"
 #include "app/Unit1.h"
 #include "effects/Random.h"
+#include "platform/files/Arguments.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/TempFiles.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-
-#include "platform/files/WidePath.h"
-#endif
 
 namespace {
 
@@ -41,25 +35,10 @@ int Tell(const TInstallerOptions& options, const std::string& text, int status) 
   return status;
 }
 
-// The arguments after the program's name, as UTF-8. On Windows the C runtime's 8-bit ones have lost every
-// character outside the system's code page: they are taken from the wide command line instead.
-std::vector<std::string> Arguments(int argc, char** argv) {
-#ifdef _WIN32
-  int count = 0;
-  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(platform::Narrow(wide[i]));
-    LocalFree(wide);
-    return arguments;
-  }
-#endif
-  return std::vector<std::string>(argv + 1, argv + argc);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TInstallerOptions options = ParseCommandLine(Arguments(argc, argv), WindowsForms);
+  const TInstallerOptions options = ParseCommandLine(platform::ProgramArguments(argc, argv), WindowsForms);
   switch (options.Mode) {
     case TRunMode::Help:
       return Tell(options, UsageText(WindowsForms), 0);

@@ -138,5 +138,7 @@ std::vector<Row> Rows(const TControl& list);
 void ClickRow(TControl& list, const std::string& text, bool twice = false);
 // The drop-down list's chosen entry (the drive list: the volume's root).
 std::string Chosen(const TControl& dropDown);
+// The part of its form a control takes as the window system laid it out, in form pixels.
+TRect Area(const TControl& control);
 
 }  // namespace drive

@@ -121,6 +121,22 @@ TEST(DriveComboBox, ListsTheMountedVolumesAndSelectsTheWorkingOne) {
   EXPECT_EQ(drive::Chosen(drives), drives.Drive());
 }
 
+// The lists take exactly the place the form gives them, where the theme's own sizes would be larger: the drive
+// list stays one line high above the words below it, and a long volume name does not widen it.
+TEST(DriveComboBox, BothListsTakeExactlyTheBoundsTheyAreGiven) {
+  TForm form(nullptr);
+  auto* list = new TDirectoryListBox(&form);
+  auto* drives = new TDriveComboBox(&form);
+  list->SetBounds(32, 64, 177, 161);
+  drives->SetBounds(32, 224, 177, 19);
+  for (TControl* control : {static_cast<TControl*>(list), static_cast<TControl*>(drives)}) control->SetFontHeight(11);
+  list->SetDirectory(fs::temp_directory_path().string());
+  test::ShowForm(form);
+  drive::WaitFor([&] { return drive::Area(*drives).Bottom > 0; });
+  EXPECT_EQ(drive::Area(*list), (TRect{32, 64, 209, 225}));
+  EXPECT_EQ(drive::Area(*drives), (TRect{32, 224, 209, 243}));
+}
+
 TEST(DriveComboBox, TheLinkedListsFollowEachOtherAcrossVolumes) {
   // A second volume every Linux system has: the process information folder.
   TForm form(nullptr);

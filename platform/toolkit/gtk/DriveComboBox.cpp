@@ -35,10 +35,34 @@ void OnChosen(GtkComboBox* box, gpointer self) {
   });
 }
 
+// A drive list is one line of text high, as small as the form lays it out: the theme's padding and minimum
+// heights would make it half as high again, and a long volume name would widen it.
+constexpr const char* kCompact =
+    "* { min-height: 0; padding-top: 0; padding-bottom: 0; margin: 0; }\n"
+    "arrow { min-height: 12px; min-width: 12px; }";
+
+void AddCompact(GtkWidget* widget, gpointer provider) {
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), AddCompact, provider);
+}
+
+void MakeCompact(GtkWidget* combo) {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, kCompact, -1, nullptr);
+  AddCompact(combo, provider);
+  g_object_unref(provider);
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+  for (GList* c = cells; c; c = c->next)
+    if (GTK_IS_CELL_RENDERER_TEXT(c->data)) g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, "ypad", 0, nullptr);
+  g_list_free(cells);
+}
+
 }  // namespace
 
 TDriveComboBox::TDriveComboBox(TForm* AOwner) : TControl(AOwner) {
   GtkWidget* combo = gtk_combo_box_text_new();
+  MakeCompact(combo);
   Adopt(combo);
   g_signal_connect(combo, "changed", G_CALLBACK(OnChosen), this);
   Refresh();

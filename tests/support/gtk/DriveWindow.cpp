@@ -158,4 +158,10 @@ std::string Chosen(const TControl& dropDown) {
   return id ? id : "";
 }
 
+TRect Area(const TControl& control) {
+  GtkAllocation a;
+  gtk_widget_get_allocation(static_cast<GtkWidget*>(control.Handle()), &a);
+  return {a.x, a.y, a.x + a.width, a.y + a.height};
+}
+
 }  // namespace drive
