@@ -104,7 +104,7 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
   while (common < count && common < lastParts_.size() && parts[common] == lastParts_[common]) ++common;
   // The descriptors stay the folders they were opened as, even if a link took a component's
   // place since: nothing is followed either way.
-  if (common == count && count == lastParts_.size()) return count == 0 ? fd_ : chain_[count - 1];
+  if (walked_ && common == count && count == lastParts_.size()) return count == 0 ? fd_ : chain_[count - 1];
   while (common > 0 && chain_[common - 1] < 0) --common;
   DropChain(common);
   common = chain_.size();
@@ -127,6 +127,7 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
         *problem = FromErrno(errno, FsProblem::kCreate);
         if (!borrowed) ::close(fd);
         DropChain(chain_.size());
+        walked_ = false;
         return -1;
       }
       next = ::openat(fd, name.c_str(), kDirFlags);
@@ -135,6 +136,7 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
       *problem = Classify(fd, name);
       if (!borrowed) ::close(fd);
       DropChain(chain_.size());
+      walked_ = false;
       return -1;
     }
     if (!borrowed) ::close(fd);
@@ -150,6 +152,7 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
   } else if (made_.find(path) == made_.end()) {
     SweepOnce(fd);
   }
+  walked_ = true;
   return fd;
 }
 

@@ -51,11 +51,12 @@ class OutputDir {
   // The folder opened last: entries come folder by folder, and walking the same path again
   // for each of many small files costs more than writing them.
   std::vector<std::string> lastParts_;
-  int lastFd_ = -1;
+  int lastFd_ = -1;  // where each folder is walked from the top: the one opened last
   // The descriptors of the folders along lastParts_, so that the next folder is walked from
   // the deepest one the two paths share; -1 past a depth not worth a descriptor each, except
   // the last.
   std::vector<int> chain_;
+  bool walked_ = false;  // lastParts_ names a folder opened and swept
   std::vector<std::pair<uint64_t, uint64_t>> swept_;  // device and inode of folders swept
   std::unordered_set<std::string> made_;               // folders this run created: nothing to sweep
 };
