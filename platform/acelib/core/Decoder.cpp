@@ -33,7 +33,9 @@ void Decoder::DecodeMember(const MemberInfo& info, ByteInput& input, OutputSink&
 }
 
 void Decoder::DecodeStored(const MemberInfo& info, ByteInput& input, OutputSink& out) {
-  std::vector<uint8_t> buf(static_cast<size_t>(std::min<uint64_t>(info.size, kStoredChunk)));
+  // Kept from entry to entry: allocating and clearing it costs more than a small entry's copy.
+  if (stored_.empty()) stored_.resize(kStoredChunk);
+  std::vector<uint8_t>& buf = stored_;
   uint64_t left = info.size;
   while (left > 0) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(left, buf.size()));

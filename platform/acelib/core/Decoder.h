@@ -64,6 +64,7 @@ class Decoder {
   uint64_t exeBase_ = 0;  // entry offset of exeBuf_[0]
   size_t exeScan_ = 0;
   std::vector<uint8_t> exeBuf_;
+  std::vector<uint8_t> stored_;  // the stored method's reading buffer
 };
 
 }  // namespace ace

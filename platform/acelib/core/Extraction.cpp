@@ -777,12 +777,8 @@ Runner::Outcome Runner::ProcessEntry(const FileHeader& h) {
   if (h.IsDirectory()) {
     if (op == Operation::kExtract && !options_.withoutPaths) {
       FsProblem problem;
-      const int fd = out_.OpenFolder(parts, parts.size(), &problem);
-      if (fd >= 0) {
-        ::close(fd);
-      } else if (TargetRefuses(problem)) {
-        return Refused(ErrorKind::kCreation, problem, h);
-      } else {
+      if (out_.OpenFolder(parts, parts.size(), &problem) < 0) {
+        if (TargetRefuses(problem)) return Refused(ErrorKind::kCreation, problem, h);
         Ask(listener_.EntryError(CreationFault(problem), h));
       }
     }
@@ -816,15 +812,13 @@ Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::
   const std::string& leaf = path.back();
   const Existing existing = Inspect(dirFd, leaf);
   if (existing == Existing::kDirectory) {
-    ::close(dirFd);
     Ask(listener_.EntryError(ErrorKind::kNameInUse, h));
     return Skip(h);
   }
   if (existing != Existing::kNone) {
     const Answer a = listener_.AskExists(h, existing == Existing::kReadOnlyFile);
     if (a != Answer::kYes) {
-      ::close(dirFd);
-      Ask(a);
+        Ask(a);
       return Skip(h);
     }
   }

@@ -55,7 +55,7 @@ bool MakeDirs(const std::string& path) {
 }  // namespace
 
 OutputDir::~OutputDir() {
-  if (lastFd_ >= 0) ::close(lastFd_);
+  DropChain(0);
   if (fd_ >= 0) ::close(fd_);
   if (guarded_) partial::UnguardSignals();
 }
@@ -82,42 +82,77 @@ bool OutputDir::Open(const std::string& path) {
   return fd_ >= 0;
 }
 
+void OutputDir::DropChain(size_t keep) {
+  while (chain_.size() > keep) {
+    if (chain_.back() >= 0) ::close(chain_.back());
+    chain_.pop_back();
+    lastParts_.pop_back();
+  }
+  // The last folder always has its descriptor.
+  while (!chain_.empty() && chain_.back() < 0) {
+    chain_.pop_back();
+    lastParts_.pop_back();
+  }
+}
+
 int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem) {
+  // A path deeper than this is walked from its last kept folder each time, so that a hostile
+  // one cannot use up the descriptors.
+  constexpr size_t kKeptDepth = 32;
   *problem = FsProblem::kNone;
-  // The descriptor stays the folder it was opened as, even if a link took a component's place
-  // since: nothing is followed either way.
-  if (lastFd_ >= 0 && count == lastParts_.size() && std::equal(parts.begin(), parts.begin() + count, lastParts_.begin())) {
-    const int fd = ::dup(lastFd_);
-    if (fd >= 0) return fd;
-  }
-  int fd = ::dup(fd_);
-  if (fd < 0) {
-    *problem = FsProblem::kCreate;
-    return -1;
-  }
+  size_t common = 0;
+  while (common < count && common < lastParts_.size() && parts[common] == lastParts_[common]) ++common;
+  // The descriptors stay the folders they were opened as, even if a link took a component's
+  // place since: nothing is followed either way.
+  if (walked_ && common == count && count == lastParts_.size()) return count == 0 ? fd_ : chain_[count - 1];
+  while (common > 0 && chain_[common - 1] < 0) --common;
+  DropChain(common);
+  common = chain_.size();
+  int fd = common == 0 ? fd_ : chain_[common - 1];
+  bool borrowed = true;  // fd belongs to the chain (or is fd_)
+  bool made = false;
+  std::string path;
   for (size_t k = 0; k < count; ++k) {
+    if (k) path += '/';
+    path += parts[k];
+  }
+  for (size_t k = common; k < count; ++k) {
     const std::string& name = parts[k];
     int next = ::openat(fd, name.c_str(), kDirFlags);
+    made = false;
     if (next < 0 && errno == ENOENT) {
-      if (::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      if (::mkdirat(fd, name.c_str(), 0777) == 0) {
+        made = true;
+      } else if (errno != EEXIST) {
         *problem = FromErrno(errno, FsProblem::kCreate);
-        ::close(fd);
+        if (!borrowed) ::close(fd);
+        DropChain(chain_.size());
+        walked_ = false;
         return -1;
       }
       next = ::openat(fd, name.c_str(), kDirFlags);
     }
     if (next < 0) {
       *problem = Classify(fd, name);
-      ::close(fd);
+      if (!borrowed) ::close(fd);
+      DropChain(chain_.size());
+      walked_ = false;
       return -1;
     }
-    ::close(fd);
+    if (!borrowed) ::close(fd);
+    const bool keep = k < kKeptDepth || k + 1 == count;
+    chain_.push_back(keep ? next : -1);
+    lastParts_.push_back(name);
     fd = next;
+    borrowed = keep;
   }
-  SweepOnce(fd);
-  if (lastFd_ >= 0) ::close(lastFd_);
-  lastFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  lastParts_.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
+  // A folder this run made holds no one's partial files.
+  if (made) {
+    made_.insert(path);
+  } else if (made_.find(path) == made_.end()) {
+    SweepOnce(fd);
+  }
+  walked_ = true;
   return fd;
 }
 
@@ -140,18 +175,21 @@ bool PendingFile::Create(int dirFd, std::string finalName) {
     char name[32];
     std::snprintf(name, sizeof name, ".acex.%012llx.part", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
     tempName_ = name;
-    // Between the file's creation and its record a handler would not know to remove it.
-    const partial::SignalsHeld held;
+    // Claimed before it exists, so that a handler knows the name the moment the file is there.
+    slot_ = partial::Claim(dirFd_, tempName_.c_str());
     fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
+      partial::Created(slot_);
       // Held while this process lives: a later run's sweep leaves the file alone until then.
       ::flock(fd_, LOCK_EX | LOCK_NB);
-      slot_ = partial::Remember(dirFd_, tempName_.c_str());
       problem_ = FsProblem::kNone;
       return true;
     }
-    if (errno != EEXIST) {
-      problem_ = FromErrno(errno, FsProblem::kCreate);
+    const int error = errno;
+    partial::Forget(slot_);
+    slot_ = -1;
+    if (error != EEXIST) {
+      problem_ = FromErrno(error, FsProblem::kCreate);
       break;
     }
   }
@@ -200,7 +238,6 @@ bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
   partial::Forget(slot_);
   slot_ = -1;
   tempName_.clear();
-  ::close(dirFd_);
   dirFd_ = -1;
   return true;
 }
@@ -213,12 +250,25 @@ void PendingFile::Discard() {
   partial::Forget(slot_);
   slot_ = -1;
   tempName_.clear();
-  if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = -1;
 }
 
 int64_t DosTimeToUnix(uint32_t dosTime) {
   const format::CivilTime c = format::CivilFromDosTime(dosTime);
+  // mktime looks at the time zone's file again on every call, a system call per entry. Within
+  // one hour of local time the answer moves with the minutes and seconds alone, except where
+  // the clock changes; localtime_r, which keeps what it read, confirms each such answer.
+  thread_local int64_t cachedHour = -1;
+  thread_local time_t cachedStart = 0;
+  const int64_t hour = ((int64_t{c.year} * 13 + c.month) * 32 + c.day) * 24 + c.hour;
+  const int into = c.minute * 60 + c.second;
+  if (hour == cachedHour) {
+    const time_t guess = cachedStart + into;
+    struct tm local;
+    if (::localtime_r(&guess, &local) && local.tm_year == c.year - 1900 && local.tm_mon == c.month - 1 &&
+        local.tm_mday == c.day && local.tm_hour == c.hour && local.tm_min == c.minute && local.tm_sec == c.second)
+      return static_cast<int64_t>(guess);
+  }
   struct tm t = {};
   t.tm_sec = c.second;
   t.tm_min = c.minute;
@@ -228,7 +278,10 @@ int64_t DosTimeToUnix(uint32_t dosTime) {
   t.tm_year = c.year - 1900;
   t.tm_isdst = -1;
   const time_t v = std::mktime(&t);
-  return v == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(v);
+  if (v == static_cast<time_t>(-1)) return 0;
+  cachedHour = hour;
+  cachedStart = v - into;
+  return static_cast<int64_t>(v);
 }
 
 }  // namespace ace

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,22 +36,29 @@ class OutputDir {
   // the OutputDir goes, a termination signal removes the partial files first.
   bool Open(const std::string& path);
 
-  // Opens the folder made of parts[0..count), creating missing folders. Returns a
-  // descriptor the caller closes, or -1 with *problem set.
+  // Opens the folder made of parts[0..count), creating missing folders. Returns a descriptor
+  // that stays the OutputDir's and valid until the next call, or -1 with *problem set.
   int OpenFolder(const std::vector<std::string>& parts, size_t count, FsProblem* problem);
 
   int Fd() const { return fd_; }
 
  private:
   void SweepOnce(int dirFd);
+  void DropChain(size_t keep);
 
   int fd_ = -1;
   bool guarded_ = false;
   // The folder opened last: entries come folder by folder, and walking the same path again
   // for each of many small files costs more than writing them.
   std::vector<std::string> lastParts_;
-  int lastFd_ = -1;
+  int lastFd_ = -1;  // where each folder is walked from the top: the one opened last
+  // The descriptors of the folders along lastParts_, so that the next folder is walked from
+  // the deepest one the two paths share; -1 past a depth not worth a descriptor each, except
+  // the last.
+  std::vector<int> chain_;
+  bool walked_ = false;  // lastParts_ names a folder opened and swept
   std::vector<std::pair<uint64_t, uint64_t>> swept_;  // device and inode of folders swept
+  std::unordered_set<std::string> made_;               // folders this run created: nothing to sweep
 };
 
 enum class Existing { kNone, kFile, kReadOnlyFile, kDirectory };
@@ -66,7 +74,7 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // Takes ownership of dirFd.
+  // dirFd stays the caller's and open until the file is committed or discarded.
   bool Create(int dirFd, std::string finalName);
   bool Write(const uint8_t* data, size_t size);
   // After a failed Create, Write or Commit: why.

@@ -140,6 +140,7 @@ void SweepStale(const std::wstring& folder) {
 }  // namespace
 
 OutputDir::~OutputDir() {
+  if (lastFd_ >= 0) ::_close(lastFd_);
   if (fd_ >= 0) ::_close(fd_);
 }
 
@@ -199,6 +200,8 @@ int OutputDir::OpenFolder(const std::vector<std::string>& parts, size_t count, F
     fd = next;
   }
   SweepOnce(fd);
+  if (lastFd_ >= 0) ::_close(lastFd_);
+  lastFd_ = fd;
   return fd;
 }
 
@@ -303,7 +306,6 @@ bool PendingFile::Commit(uint32_t dosTime, bool readOnly, FsProblem* problem) {
   }
   if (readOnly) ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
   tempName_.clear();
-  ::_close(dirFd_);
   dirFd_ = -1;
   return true;
 }
@@ -313,7 +315,6 @@ void PendingFile::Discard() {
   fd_ = -1;
   if (!tempName_.empty() && dirFd_ >= 0) ::DeleteFileW((FolderPath(dirFd_) + ComponentName(tempName_)).c_str());
   tempName_.clear();
-  if (dirFd_ >= 0) ::_close(dirFd_);
   dirFd_ = -1;
 }
 

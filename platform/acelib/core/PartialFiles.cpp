@@ -20,7 +20,8 @@ constexpr size_t kHexDigits = 12;
 
 // One run writes one file at a time; a few slots leave room for callers that nest runs.
 constexpr int kSlots = 8;
-enum SlotState : int { kFree = 0, kFilling = 1, kReady = 2 };
+// kClaimed: the name is chosen and the file may or may not exist yet; kReady: it is ours.
+enum SlotState : int { kFree = 0, kFilling = 1, kClaimed = 2, kReady = 3 };
 
 // Read from the signal handler: plain memory and lock-free atomics only.
 struct Slot {
@@ -31,9 +32,22 @@ struct Slot {
 Slot g_slots[kSlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// A file by a claimed name that nobody holds is ours, caught between its creation and its
+// lock, or one a killed run left behind; either may go. open, flock, unlinkat and close are
+// plain system calls, safe in a handler.
+void RemoveUnheld(int dirFd, const char* name) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, name, 0);
+  ::close(fd);
+}
+
 void RemoveRemembered() {
-  for (Slot& slot : g_slots)
-    if (slot.state.load(std::memory_order_acquire) == kReady) ::unlinkat(slot.dirFd, slot.name, 0);
+  for (Slot& slot : g_slots) {
+    const int state = slot.state.load(std::memory_order_acquire);
+    if (state == kReady) ::unlinkat(slot.dirFd, slot.name, 0);
+    if (state == kClaimed) RemoveUnheld(slot.dirFd, slot.name);
+  }
 }
 
 }  // namespace
@@ -46,17 +60,22 @@ bool IsPartialName(std::string_view name) {
   return true;
 }
 
-int Remember(int dirFd, const char* name) {
+int Claim(int dirFd, const char* name) {
   if (std::strlen(name) >= sizeof g_slots[0].name) return -1;
   for (int k = 0; k < kSlots; ++k) {
     int expected = kFree;
     if (!g_slots[k].state.compare_exchange_strong(expected, kFilling)) continue;
     g_slots[k].dirFd = dirFd;
     std::strcpy(g_slots[k].name, name);
-    g_slots[k].state.store(kReady, std::memory_order_release);
+    g_slots[k].state.store(kClaimed, std::memory_order_release);
     return k;
   }
   return -1;
+}
+
+void Created(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  g_slots[slot].state.store(kReady, std::memory_order_release);
 }
 
 void Forget(int slot) {

@@ -12,9 +12,13 @@ namespace ace::partial {
 // Whether name has the form of a partial file: ".acex." + 12 hex digits + ".part".
 bool IsPartialName(std::string_view name);
 
-// Records a partial file being written; returns the slot to Forget, or -1 when every slot is
-// taken (the file is then left to the next run's sweep).
-int Remember(int dirFd, const char* name);
+// Records the name of a partial file about to be created, before it is: a handler that comes
+// meanwhile removes the file by that name only if no live writer holds it, which tells ours
+// (not yet locked) from another process's. Returns the slot for Created and Forget, or -1 when
+// every slot is taken (the file is then left to the next run's sweep).
+int Claim(int dirFd, const char* name);
+// The file exists and is this process's: from here a handler removes it outright.
+void Created(int slot);
 void Forget(int slot);
 
 // Between a GuardSignals and its UnguardSignals (they nest), the three termination signals
@@ -22,7 +26,7 @@ void Forget(int slot);
 void GuardSignals();
 void UnguardSignals();
 
-// Held around creating and remembering a file.
+// Held while a thread starts that must never take the signals.
 using termination::SignalsHeld;
 
 // Removes, from folder dirFd, the partial files that no live writer holds.
