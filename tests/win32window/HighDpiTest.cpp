@@ -51,6 +51,19 @@ int SquareMismatches(const std::vector<std::uint32_t>& shown, const TBitmap& fra
   return wrong;
 }
 
+// Cuts the form to the test mask.
+void Shape(TForm& form) {
+  auto* shape = new TOrganicShapeFormLight(&form);
+  TBitmap& mask = shape->Mask();
+  mask.SetPixelFormat(TPixelFormat::pf32bit);
+  mask.SetWidth(W);
+  mask.SetHeight(H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      reinterpret_cast<std::uint32_t*>(mask.ScanLine(y))[x] = testsupport::CutAway(x, y) ? 0xFFFFFF : 0;
+  shape->SetApplyMaskToForm(true);
+}
+
 // Every test here needs the screen the script sets up; without it each would fail for a reason of its own.
 class HighDpi : public testing::Test {
  protected:
@@ -104,15 +117,7 @@ TEST_F(HighDpi, EveryFramePixelIsASharpSquareWholeOrOnlyWhereTheHintMarks) {
 
 TEST_F(HighDpi, TheRegionIsTheMaskScaled) {
   auto form = ShownForm(W, H);
-  auto* shape = new TOrganicShapeFormLight(form.get());
-  TBitmap& mask = shape->Mask();
-  mask.SetPixelFormat(TPixelFormat::pf32bit);
-  mask.SetWidth(W);
-  mask.SetHeight(H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      reinterpret_cast<std::uint32_t*>(mask.ScanLine(y))[x] = testsupport::CutAway(x, y) ? 0xFFFFFF : 0;
-  shape->SetApplyMaskToForm(true);
+  Shape(*form);
   win32test::Settle();
   EXPECT_EQ(form->ClientWidth(), W);
   HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -202,15 +207,7 @@ TEST_F(HighDpi, ControlsKeepTheirPlaceInTheFrameAndFramesNeverPaintOverThem) {
 // the window, its region, its controls and their text follow each whole factor, the form's own size stays.
 TEST_F(HighDpi, AMonitorOfAnotherDpiRescalesTheWindowItsRegionAndControls) {
   auto form = ShownForm(W, H, 60, 50);
-  auto* shape = new TOrganicShapeFormLight(form.get());
-  TBitmap& mask = shape->Mask();
-  mask.SetPixelFormat(TPixelFormat::pf32bit);
-  mask.SetWidth(W);
-  mask.SetHeight(H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      reinterpret_cast<std::uint32_t*>(mask.ScanLine(y))[x] = testsupport::CutAway(x, y) ? 0xFFFFFF : 0;
-  shape->SetApplyMaskToForm(true);
+  Shape(*form);
   auto* list = new TDirectoryListBox(form.get());
   list->SetBounds(32, 64, 177, 161);
   list->SetFontHeight(12);
