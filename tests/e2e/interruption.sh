@@ -4,12 +4,18 @@
 # Background jobs of a script start with SIGINT ignored; the default puts it back, as a terminal would have it.
 launch() { start_installer env --default-signal=INT,TERM,HUP "$@"; }
 
-# Waits up to $2 seconds for a partial file below folder $1.
-wait_partial() {
-  for _ in $(seq $(($2 * 10))); do
+# Lets the stopped process $installer_pid run a few milliseconds at a time until a partial file is below
+# folder $1, and leaves it stopped there (kill -CONT lets it go on); up to $2 seconds. Watching a running
+# process would miss the file now and then: a fast build writes the whole payload between two looks.
+catch_partial() {
+  local deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -CONT "$installer_pid"
+    sleep 0.005
+    kill -STOP "$installer_pid"
     [ -n "$(find "$1" -name '.acex.*.part' -print -quit)" ] && return 0
-    sleep 0.1
   done
+  kill -CONT "$installer_pid"
   return 1
 }
 
@@ -31,7 +37,8 @@ big_payload() {
 }
 
 # Starts $app/installer from folder $1 (where its folder list opens), chooses "install" on the menu and on
-# the folder screen, and returns once the first entry is being written; the installer's window in $win.
+# the folder screen, and returns with the installer stopped while the first entry is being written (what
+# the caller does to it takes effect when it goes on: kill -CONT); the installer's window in $win.
 start_installing() {
   mkdir -p "$1"
   rm -rf "$work/tmp" && mkdir -p "$work/tmp"
@@ -42,6 +49,7 @@ start_installing() {
   xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu
   xdotool mousemove $((wx + 300)) $((wy + 200))
   wait_folder_screen || fail "the folder screen did not appear"
+  kill -STOP "$installer_pid"
   xdotool mousemove $((wx + 260)) $((wy + 75)) click 1  # "install" on the folder screen
-  wait_partial "$1" 60 || fail "the installation did not start writing"
+  catch_partial "$1" 60 || fail "the installation did not start writing"
 }

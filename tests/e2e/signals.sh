@@ -41,6 +41,7 @@ for sig in INT TERM HUP; do
   target="$work/target-$sig"
   start_installing "$target"
   kill -s "$sig" "$installer_pid"
+  kill -CONT "$installer_pid"
   wait_exit 20 || fail "SIG$sig did not end the installer during an installation"
   [ "$status" = $((128 + $(signal_number "$sig"))) ] || fail "SIG$sig while installing: exit status $status"
   check_nothing_left "$target"
@@ -54,8 +55,10 @@ for sig in INT TERM HUP; do
   mkdir -p "$out"
   env --default-signal=INT,TERM,HUP "$acetool" -q x -d "$out" "$archive" >"$work/acetool.log" 2>&1 &
   installer_pid=$!
-  wait_partial "$out" 30 || fail "acetool did not start writing"
+  kill -STOP "$installer_pid"
+  catch_partial "$out" 30 || fail "acetool did not start writing"
   kill -s "$sig" "$installer_pid"
+  kill -CONT "$installer_pid"
   wait_exit 20 || fail "SIG$sig did not end acetool"
   [ "$status" = $((128 + $(signal_number "$sig"))) ] || fail "SIG$sig on acetool: exit status $status"
   [ -z "$(find "$out" -name '.acex.*.part' -print -quit)" ] || fail "acetool left a partial file after SIG$sig"

@@ -46,6 +46,7 @@ for how in xkill destroy server; do
   target="$work/target-$how"
   start_installing "$target"
   lose "$how" "$win"
+  kill -CONT "$installer_pid"
   wait_exit 20 || fail "$how did not end the installer during an installation"
   check_nothing_left "$target" "$how while installing"
   cd "$work"

@@ -818,7 +818,7 @@ Runner::Outcome Runner::ExtractFile(const FileHeader& h, const std::vector<std::
   if (existing != Existing::kNone) {
     const Answer a = listener_.AskExists(h, existing == Existing::kReadOnlyFile);
     if (a != Answer::kYes) {
-        Ask(a);
+      Ask(a);
       return Skip(h);
     }
   }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <random>
 
 #include "platform/acelib/core/PartialFiles.h"
@@ -258,12 +259,22 @@ int64_t DosTimeToUnix(uint32_t dosTime) {
   // mktime looks at the time zone's file again on every call, a system call per entry. Within
   // one hour of local time the answer moves with the minutes and seconds alone, except where
   // the clock changes; localtime_r, which keeps what it read, confirms each such answer.
-  thread_local int64_t cachedHour = -1;
-  thread_local time_t cachedStart = 0;
+  // The hour kept is shared by the threads, under a lock that costs nothing beside the call it saves (no
+  // thread-local storage: the library is loaded at run time, where that is dynamic and costly to set up).
+  static std::mutex cacheLock;
+  static int64_t cachedHour = -1;
+  static time_t cachedStart = 0;
   const int64_t hour = ((int64_t{c.year} * 13 + c.month) * 32 + c.day) * 24 + c.hour;
   const int into = c.minute * 60 + c.second;
-  if (hour == cachedHour) {
-    const time_t guess = cachedStart + into;
+  int64_t knownHour;
+  time_t knownStart;
+  {
+    std::lock_guard<std::mutex> hold(cacheLock);
+    knownHour = cachedHour;
+    knownStart = cachedStart;
+  }
+  if (hour == knownHour) {
+    const time_t guess = knownStart + into;
     struct tm local;
     if (::localtime_r(&guess, &local) && local.tm_year == c.year - 1900 && local.tm_mon == c.month - 1 &&
         local.tm_mday == c.day && local.tm_hour == c.hour && local.tm_min == c.minute && local.tm_sec == c.second)
@@ -279,6 +290,7 @@ int64_t DosTimeToUnix(uint32_t dosTime) {
   t.tm_isdst = -1;
   const time_t v = std::mktime(&t);
   if (v == static_cast<time_t>(-1)) return 0;
+  std::lock_guard<std::mutex> hold(cacheLock);
   cachedHour = hour;
   cachedStart = v - into;
   return static_cast<int64_t>(v);

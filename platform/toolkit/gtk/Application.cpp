@@ -103,11 +103,31 @@ int DisplayLost(Display*) {
   ::_exit(1);
 }
 
+XErrorHandler toolkitErrors = nullptr;
+
+// A window destroyed from outside makes every request about it fail that was sent before its destruction
+// reached us (a frame, a question about its place). The notice of the destruction is already in the queue,
+// ahead of the error, and ends the run as closing the window does: an error about a window of ours that is
+// gone is no reason to end the program at once, without its clean-up. Every other error goes to the toolkit
+// as before. This sees the errors read outside GDK's traps; inside one, GDK's own handler takes them, which is
+// why the frequent requests (the title) go inside traps of their own. Xlib calls this with its lock held: it
+// only looks the window up.
+int WindowErrors(Display* display, XErrorEvent* error) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+      gdk_x11_window_lookup_for_display(gdk_x11_lookup_xdisplay(display), error->resourceid))
+    return 0;
+  return toolkitErrors ? toolkitErrors(display, error) : 0;
+}
+
 }  // namespace
 
 void WatchDisplay() {
   GdkDisplay* display = gdk_display_get_default();
-  if (GDK_IS_X11_DISPLAY(display)) XSetIOErrorHandler(DisplayLost);
+  if (GDK_IS_X11_DISPLAY(display)) {
+    XSetIOErrorHandler(DisplayLost);
+    // GDK's own handler, set as it opened the display, stays behind this one (and takes over inside its traps).
+    toolkitErrors = XSetErrorHandler(WindowErrors);
+  }
   // Elsewhere GDK says so when its connection closes with an error: the run ends as closing the window does.
   g_signal_connect(display, "closed", G_CALLBACK(+[](GdkDisplay*, gboolean error, gpointer) {
     if (error && Application && Application->MainForm()) WindowLost(*Application->MainForm());

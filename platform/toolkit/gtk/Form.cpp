@@ -35,9 +35,9 @@ HWND TForm::Handle() const { return window_->Alive() ? window_->Window() : nullp
 
 void TForm::ShowTitle(const std::string& Title) {
   if (!window_->Alive()) return;
-  // The window may be gone on the server before its destruction reaches us (destroyed from outside, while an
-  // installation puts its progress into the title): the failed property change is GDK's to ignore, and the
-  // destruction ends the run when it arrives.
+  // An installation puts its progress into the title, and the window may be gone on the server before its
+  // destruction reaches us (destroyed from outside): the failed property change is GDK's to ignore, whenever
+  // its error is read, and the destruction ends the run when it arrives.
   GdkDisplay* display = gtk_widget_get_display(window_->Window());
   const bool x11 = GDK_IS_X11_DISPLAY(display);
   if (x11) gdk_x11_display_error_trap_push(display);

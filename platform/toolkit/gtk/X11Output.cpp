@@ -120,8 +120,7 @@ void X11Output::DropShared() {
 void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect>& region, int scale) {
   auto* display = static_cast<Display*>(display_);
   // The window may be gone on the server before its destruction reaches us (destroyed from outside): the
-  // requests' errors are GDK's to ignore, not a reason to end the program.
-  gdk_x11_display_error_trap_push(gdkDisplay_);
+  // application's handler of X errors lets the requests fail quietly until the notice arrives.
   Segment* shared = Shared((x + bitmap.Width()) * scale, (y + bitmap.Height()) * scale);
   for (const TRect& part : region) {
     const int left = std::max(part.Left, x), top = std::max(part.Top, y);
@@ -178,16 +177,9 @@ void X11Output::Put(const TBitmap& bitmap, int x, int y, const std::vector<TRect
     XPutImage(display, xid_, static_cast<GC>(gc_), &image, 0, 0, left * scale, top * scale, width, rows);
   }
   // The server reads a shared segment when it handles the request: the next frame may write into it only once
-  // it has. Otherwise GDK lets a trap go only once it hears that the server has handled the requests under it;
-  // nothing answers image requests, so on a quiet display the traps pile up and every push walks them all: a
-  // round trip now and then lets them go.
-  if (shared || ++sinceSync_ >= kFramesPerSync) {
-    XSync(display, False);
-    sinceSync_ = 0;
-  } else {
-    XFlush(display);
-  }
-  gdk_x11_display_error_trap_pop_ignored(gdkDisplay_);
+  // it has.
+  if (shared) XSync(display, False);
+  else XFlush(display);
 }
 
 }  // namespace toolkit

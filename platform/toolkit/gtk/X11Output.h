@@ -47,8 +47,6 @@ class X11Output {
   std::vector<std::uint32_t> line_;  // one converted row before widening
   std::unique_ptr<Segment> segment_;
   bool noSharing_ = false;  // the display refused a segment once: it gets the pixels through the connection
-  static constexpr int kFramesPerSync = 32;
-  int sinceSync_ = 0;
 };
 
 }  // namespace toolkit
