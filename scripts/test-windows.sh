@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows part of the test command: cross builds with Debian's mingw-w64, the 64-bit tests
-# under Wine's 64-bit loader, and the 32-bit build of everything (built and checked, not run:
+# under Wine's 64-bit loader, and the 32-bit build of what ships (built and checked, not run:
 # these machines execute no 32-bit code). The 64-bit build is the whole product: installer.exe with
 # the window, its music (the playback library, libopenmpt compiled from Debian's source package the
 # first time: some minutes) and the extraction library, the toolkit's own tests and the end-to-end
-# scenarios on private X servers. Then everything for 32-bit Windows is built and its imports
+# scenarios on private X servers. Then what ships for 32-bit Windows is built and its imports
 # checked. Expects scripts/install-deps.sh to have run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ cmake -S . -B build/win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw
   "${launcher[@]}" >/dev/null
 cmake --build build/win64 -j"$jobs"
 
-# The whole product for 32-bit Windows, built and checked, not run.
+# What ships for 32-bit Windows, built and checked, not run.
 scripts/build-windows32.sh
 
 cd build/win64
