@@ -133,20 +133,19 @@ wait_music_word() {
   done
   return 1
 }
-# The word as it stands when two pictures in a row agree: no star passing behind it.
-for _ in $(seq 15); do
-  music_word "$work/music-on.png"
-  music_word "$work/music-check.png"
-  [ "$(differing "$work/music-on.png" "$work/music-check.png")" -lt 5 ] && break
-done
+# The music word into picture $1 as it stands when two pictures in a row agree: no star passing behind it.
+steady_music_word() {
+  for _ in $(seq 15); do
+    music_word "$1"
+    music_word "$work/music-check.png"
+    [ "$(differing "$1" "$work/music-check.png")" -lt 5 ] && break
+  done
+}
+steady_music_word "$work/music-on.png"
 key m
 wait_music_word "$work/music-on.png" changed || fail "M did not change the music word"
 # The word as it reads with the music off, for the start with --no-music below.
-for _ in $(seq 15); do
-  music_word "$work/music-off.png"
-  music_word "$work/music-check.png"
-  [ "$(differing "$work/music-off.png" "$work/music-check.png")" -lt 5 ] && break
-done
+steady_music_word "$work/music-off.png"
 key m
 wait_music_word "$work/music-on.png" same || fail "a second M did not bring the music word back"
 # The lit word is still "install": Enter opens the folder screen.
