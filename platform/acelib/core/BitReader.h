@@ -50,26 +50,30 @@ class BitReader {
     SkipUnchecked(n);
   }
 
-  // The buffer held in locals by a decoding loop. Every byte it writes may alias the
-  // reader's fields, which would otherwise be stored and loaded again around each write.
-  // Nothing else may use the reader until the cursor is gone or Sync() was called.
+  // The buffer and the read position held in locals by a decoding loop. Every byte it
+  // writes may alias the reader's fields, which would otherwise be stored and loaded again
+  // around each write. Nothing else may use the reader until Sync() was called. There is
+  // no hand-back on destruction: a cursor left by an exception (damaged data, which ends
+  // the entry and its reader) would otherwise keep its state in memory at every throw.
   class Cursor {
    public:
-    explicit Cursor(BitReader& bits) : bits_(bits), buf_(bits.buf_), count_(bits.count_) {}
-    ~Cursor() { Sync(); }
+    explicit Cursor(BitReader& bits) : bits_(bits) { Reload(); }
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
     uint32_t PeekUnchecked(int n) const { return static_cast<uint32_t>(buf_ >> (64 - n)); }
+    // n in 0..32: no bits give 0.
+    uint32_t PeekUpTo32(int n) const { return static_cast<uint32_t>((buf_ >> 1) >> (63 - n)); }
     void SkipUnchecked(int n) {
       buf_ <<= n;
       count_ -= n;
     }
+    // Leaves at least 32 bits buffered.
     void Fill() {
       if (count_ > 32) return;
-      if (bits_.end_ - bits_.p_ >= 4) {
-        buf_ |= static_cast<uint64_t>(LoadWord(bits_.p_)) << (32 - count_);
-        bits_.p_ += 4;
+      if (end_ - p_ >= 4) [[likely]] {
+        buf_ |= static_cast<uint64_t>(LoadWord(p_)) << (32 - count_);
+        p_ += 4;
         count_ += 32;
         return;
       }
@@ -88,16 +92,21 @@ class BitReader {
     void Sync() {
       bits_.buf_ = buf_;
       bits_.count_ = count_;
+      bits_.p_ = p_;
     }
     void Reload() {
       buf_ = bits_.buf_;
       count_ = bits_.count_;
+      p_ = bits_.p_;
+      end_ = bits_.end_;
     }
 
    private:
     BitReader& bits_;
     uint64_t buf_;
     int count_;
+    const uint8_t* p_;
+    const uint8_t* end_;
   };
 
   // True once more bits were consumed than the stream holds.

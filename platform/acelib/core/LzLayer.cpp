@@ -1,6 +1,7 @@
 #include "platform/acelib/core/LzLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/acelib/core/Errors.h"
@@ -13,21 +14,44 @@ constexpr int kMainCap = 285;
 constexpr int kLengthCap = 256;
 constexpr int kSwitchSymbol = 283;
 
+// What a match symbol (256..282) asks for. Repeats take a distance from the history;
+// new distances read b - 1 extra bits above a base of 2^(b - 1) (b = symbol - 260, b < 2
+// having none). Either way the distance used goes to the front of the history, and
+// `front` is the slot whose older entries shift back behind it: a new one pushes out the
+// oldest. Looked up rather than branched on, as the kind of match is unpredictable.
+struct MatchCode {
+  uint8_t extraBits;
+  uint8_t front;
+  uint8_t repeatLen;  // minimum length of a repeat; 0 marks a new distance
+  uint32_t base;
+};
+
+constexpr auto kMatchCodes = [] {
+  std::array<MatchCode, kSwitchSymbol - 256> codes{};
+  for (int k = 0; k < 4; ++k) codes[k] = {0, static_cast<uint8_t>(k), static_cast<uint8_t>(k < 2 ? 2 : 3), 0};
+  for (int b = 0; b < kSwitchSymbol - 260; ++b)
+    codes[260 - 256 + b] = {static_cast<uint8_t>(b < 2 ? 0 : b - 1), 3, 0, b < 2 ? uint32_t(b) : 1u << (b - 1)};
+  return codes;
+}();
+
 // Copies len bytes from dist bytes back; ring has Window::kSlack bytes past its end.
 inline void CopyMatch(uint8_t* ring, size_t mask, uint64_t pos, size_t dist, size_t len) {
   const size_t ringSize = mask + 1;
   const size_t d = pos & mask;
   const size_t s = (pos - dist) & mask;
-  if (d + len <= ringSize && s + len <= ringSize) {
+  if (d + len <= ringSize && s + len <= ringSize) [[likely]] {
     uint8_t* dp = ring + d;
     const uint8_t* sp = ring + s;
     // Whole moves may spill up to 15 bytes past the match end: those slots hold bytes
     // older than any usable distance (or the slack) and are rewritten before use. A move
-    // never reads a byte it has yet to write, as it is no wider than the distance.
+    // never reads a byte it has yet to write, as it is no wider than the distance. Most
+    // matches take one move, so the first is made before the length is looked at.
     if (dist >= 16) {
-      for (size_t k = 0; k < len; k += 16) std::memcpy(dp + k, sp + k, 16);
+      std::memcpy(dp, sp, 16);
+      for (size_t k = 16; k < len; k += 16) std::memcpy(dp + k, sp + k, 16);
     } else if (dist >= 8) {
-      for (size_t k = 0; k < len; k += 8) std::memcpy(dp + k, sp + k, 8);
+      std::memcpy(dp, sp, 8);
+      for (size_t k = 8; k < len; k += 8) std::memcpy(dp + k, sp + k, 8);
     } else if (dist == 1) {
       std::memset(dp, *sp, len);
     } else {
@@ -45,6 +69,12 @@ void LzLayer::ResetMember() {
   for (auto& h : history_) h = 0;
   pendingLen_ = 0;
   pendingDist_ = 0;
+}
+
+void LzLayer::Save(Window& window, uint64_t pos, uint64_t blockEnd, const uint32_t* history) {
+  window.SetPos(pos);
+  blockLeft_ = static_cast<uint32_t>(blockEnd - pos);
+  std::copy_n(history, 4, history_);
 }
 
 void LzLayer::ReadBlockHeader(BitReader& bits) {
@@ -77,16 +107,7 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
   // Where the block would end were all its remaining symbols literals: a literal leaves
   // it where it is, so the literal path counts nothing.
   uint64_t blockEnd = pos + blockLeft_;
-  uint32_t h0 = history_[0], h1 = history_[1], h2 = history_[2], h3 = history_[3];
-  const auto save = [&] {
-    window.SetPos(pos);
-    blockLeft_ = static_cast<uint32_t>(blockEnd - pos);
-    history_[0] = h0;
-    history_[1] = h1;
-    history_[2] = h2;
-    history_[3] = h3;
-    bits.Sync();
-  };
+  uint32_t h[4] = {history_[0], history_[1], history_[2], history_[3]};
 
   while (pos < limit) {
     if (pos == blockEnd) {
@@ -99,48 +120,55 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
     }
     uint64_t stop = std::min(limit, blockEnd);
     while (pos < stop) {
+      // A fill leaves at least 32 bits: two main symbols of at most 11 bits each.
       bits.Fill();
-      const int sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
+      int sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
       if (sym < 256) {
         ring[pos & mask] = static_cast<uint8_t>(sym);
-        ++pos;
-        continue;
-      }
-      uint32_t x;
-      size_t len;
-      if (sym < 260) {
-        // The entry used moves to the front; those more recent shift back by one.
-        switch (sym - 256) {
-          case 0: x = h0; break;
-          case 1: x = h1; h1 = h0; break;
-          case 2: x = h2; h2 = h1; h1 = h0; break;
-          default: x = h3; h3 = h2; h2 = h1; h1 = h0; break;
+        if (++pos == stop) break;
+        sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
+        if (sym < 256) {
+          ring[pos & mask] = static_cast<uint8_t>(sym);
+          ++pos;
+          continue;
         }
-        h0 = x;
-        bits.Fill();
-        len = static_cast<size_t>(lengthTable.Decode(bits)) + (sym < 258 ? 2 : 3);
-      } else if (sym < kSwitchSymbol) {
-        const int b = sym - 260;
-        x = b < 2 ? static_cast<uint32_t>(b) : bits.Read(b - 1) + (1u << (b - 1));
-        bits.Fill();
-        len = static_cast<size_t>(lengthTable.Decode(bits)) + (x <= 255 ? 2 : x <= 8191 ? 3 : 4);
-        h3 = h2;
-        h2 = h1;
-        h1 = h0;
-        h0 = x;
-      } else if (sym == kSwitchSymbol && allowSwitch) {
-        --blockEnd;
-        save();
-        reader.CheckOverrun();
-        return Stop::kSwitch;
-      } else {
+      }
+      if (sym >= kSwitchSymbol) [[unlikely]] {
+        if (sym == kSwitchSymbol && allowSwitch) {
+          bits.Sync();
+          Save(window, pos, blockEnd - 1, h);
+          reader.CheckOverrun();
+          return Stop::kSwitch;
+        }
         throw DataError("invalid LZ symbol");
       }
+      // At most 21 extra bits, then a length code of at most 11: one fill covers both.
+      bits.Fill();
+      const MatchCode code = kMatchCodes[static_cast<size_t>(sym - 256)];
+      const uint32_t extra = bits.PeekUpTo32(code.extraBits);
+      bits.SkipUnchecked(code.extraBits);
+      uint32_t x;
+      size_t minLen;
+      if (code.repeatLen != 0) {
+        x = h[code.front];
+        minLen = code.repeatLen;
+      } else {
+        x = code.base + extra;
+        minLen = 2u + (x > 255) + (x > 8191);
+      }
+      h[3] = h[3 - (code.front >= 3)];
+      h[2] = h[2 - (code.front >= 2)];
+      h[1] = h[1 - (code.front >= 1)];
+      h[0] = x;
+      const int lengthSym = lengthTable.DecodeUnused<kMainMaxLen>(bits);
+      if (lengthSym >= kLengthCap) [[unlikely]]
+        HuffmanTable::Invalid();
+      const size_t len = static_cast<size_t>(lengthSym) + minLen;
       const uint64_t dist = uint64_t{x} + 1;
       if (dist > pos || dist > dict) throw DataError("match distance beyond the history");
       if (len > hardEnd - pos) throw DataError("match past the end of the data");
       size_t n = len;
-      if (n > limit - pos) {
+      if (n > limit - pos) [[unlikely]] {
         n = static_cast<size_t>(limit - pos);
         pendingLen_ = len - n;
         pendingDist_ = static_cast<size_t>(dist);
@@ -151,7 +179,8 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
       stop = std::min(limit, blockEnd);
     }
   }
-  save();
+  bits.Sync();
+  Save(window, pos, blockEnd, h);
   reader.CheckOverrun();
   return Stop::kLimit;
 }

@@ -28,6 +28,8 @@ class LzLayer {
 
  private:
   void ReadBlockHeader(BitReader& bits);
+  // Keeps what a decoding loop held in locals for the next call.
+  void Save(Window& window, uint64_t pos, uint64_t blockEnd, const uint32_t* history);
 
   HuffmanTable main_;
   HuffmanTable lengths_;
