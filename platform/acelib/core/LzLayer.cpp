@@ -42,13 +42,15 @@ inline void CopyMatch(uint8_t* ring, size_t mask, uint64_t pos, size_t dist, siz
   if (d + len <= ringSize && s + len <= ringSize) [[likely]] {
     uint8_t* dp = ring + d;
     const uint8_t* sp = ring + s;
-    // Whole moves may spill up to 15 bytes past the match end: those slots hold bytes
+    // Whole moves may spill up to 31 bytes past the match end: those slots hold bytes
     // older than any usable distance (or the slack) and are rewritten before use. A move
     // never reads a byte it has yet to write, as it is no wider than the distance. Most
-    // matches take one move, so the first is made before the length is looked at.
+    // matches are shorter than 32 bytes, so two moves are made before the length is
+    // looked at: a loop ending after a varying count of moves is a mispredicted branch.
     if (dist >= 16) {
       std::memcpy(dp, sp, 16);
-      for (size_t k = 16; k < len; k += 16) std::memcpy(dp + k, sp + k, 16);
+      std::memcpy(dp + 16, sp + 16, 16);
+      for (size_t k = 32; k < len; k += 16) std::memcpy(dp + k, sp + k, 16);
     } else if (dist >= 8) {
       std::memcpy(dp, sp, 8);
       for (size_t k = 8; k < len; k += 8) std::memcpy(dp + k, sp + k, 8);

@@ -10,8 +10,9 @@ namespace ace {
 
 class Window {
  public:
-  // Slack past the ring lets match copies move 8 bytes at a time without wrap checks.
-  static constexpr size_t kSlack = 16;
+  // Slack past the ring lets match copies move whole words (up to 32 bytes at once)
+  // without wrap checks.
+  static constexpr size_t kSlack = 32;
 
   // Makes room for a dictionary of dictSize bytes. Without keepHistory the history is
   // dropped; with it the last bytes survive a growth of the ring.
