@@ -13,14 +13,15 @@ constexpr int kMainMaxLen = 11;
 constexpr int kMainCap = 285;
 constexpr int kLengthCap = 256;
 constexpr int kSwitchSymbol = 283;
+constexpr int kExtraShift = 16;
 
 // What a match symbol (256..282) asks for. Repeats take a distance from the history;
-// new distances read b - 1 extra bits above a base of 2^(b - 1) (b = symbol - 260, b < 2
-// having none). Either way the distance used goes to the front of the history, and
-// `front` is the slot whose older entries shift back behind it: a new one pushes out the
-// oldest. Looked up rather than branched on, as the kind of match is unpredictable.
+// new distances read b - 1 extra bits (their count is in the main code's lookup entry)
+// above a base of 2^(b - 1) (b = symbol - 260, b < 2 having none). Either way the distance
+// used goes to the front of the history, and `front` is the slot whose older entries shift
+// back behind it: a new one pushes out the oldest. Looked up rather than branched on, as
+// the kind of match is unpredictable.
 struct MatchCode {
-  uint8_t extraBits;
   uint8_t front;
   uint8_t repeatLen;  // minimum length of a repeat; 0 marks a new distance
   uint32_t base;
@@ -28,9 +29,8 @@ struct MatchCode {
 
 constexpr auto kMatchCodes = [] {
   std::array<MatchCode, kSwitchSymbol - 256> codes{};
-  for (int k = 0; k < 4; ++k) codes[k] = {0, static_cast<uint8_t>(k), static_cast<uint8_t>(k < 2 ? 2 : 3), 0};
-  for (int b = 0; b < kSwitchSymbol - 260; ++b)
-    codes[260 - 256 + b] = {static_cast<uint8_t>(b < 2 ? 0 : b - 1), 3, 0, b < 2 ? uint32_t(b) : 1u << (b - 1)};
+  for (int k = 0; k < 4; ++k) codes[k] = {static_cast<uint8_t>(k), static_cast<uint8_t>(k < 2 ? 2 : 3), 0};
+  for (int b = 0; b < kSwitchSymbol - 260; ++b) codes[260 - 256 + b] = {3, 0, b < 2 ? uint32_t(b) : 1u << (b - 1)};
   return codes;
 }();
 
@@ -81,6 +81,15 @@ void LzLayer::Save(Window& window, uint64_t pos, uint64_t blockEnd, const uint32
 
 void LzLayer::ReadBlockHeader(BitReader& bits) {
   main_.Read(bits, kMainMaxLen, kMainCap);
+  // The count of a new distance's extra bits rides along with its code, so that reading
+  // them waits for one lookup, not two.
+  const uint16_t* const entries = main_.View().entries;
+  for (size_t k = 0; k < mainCodes_.size(); ++k) {
+    const uint32_t e = entries[k];
+    const uint32_t sym = e >> 4;
+    const uint32_t extra = sym >= 262 && sym < kSwitchSymbol ? sym - 261 : 0;
+    mainCodes_[k] = e | extra << kExtraShift;
+  }
   lengths_.Read(bits, kMainMaxLen, kLengthCap);
   blockLeft_ = bits.Read(15);
   bits.CheckOverrun();
@@ -104,8 +113,15 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
 
   // The loop's state lives in locals: every byte written to the ring could alias a field.
   BitReader::Cursor bits(reader);
-  HuffmanTable::Lookup mainTable = main_.View();
+  const uint32_t* const mainCodes = mainCodes_.data();
   HuffmanTable::Lookup lengthTable = lengths_.View();
+  // A main code's entry: symbol << 4 | code length, and the extra bits it is followed by.
+  const auto decodeMain = [&]() {
+    const uint32_t e = mainCodes[bits.PeekUnchecked(kMainMaxLen)];
+    bits.SkipUnchecked(static_cast<int>(e & 15));
+    return e;
+  };
+  constexpr uint32_t kFirstMatch = 256 << 4;
   // Where the block would end were all its remaining symbols literals: a literal leaves
   // it where it is, so the literal path counts nothing.
   uint64_t blockEnd = pos + blockLeft_;
@@ -116,7 +132,6 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
       bits.Sync();
       ReadBlockHeader(reader);
       bits.Reload();
-      mainTable = main_.View();
       lengthTable = lengths_.View();
       blockEnd = pos + blockLeft_;
     }
@@ -124,17 +139,18 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
     while (pos < stop) {
       // A fill leaves at least 32 bits: two main symbols of at most 11 bits each.
       bits.Fill();
-      int sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
-      if (sym < 256) {
-        ring[pos & mask] = static_cast<uint8_t>(sym);
+      uint32_t e = decodeMain();
+      if (e < kFirstMatch) {
+        ring[pos & mask] = static_cast<uint8_t>(e >> 4);
         if (++pos == stop) break;
-        sym = mainTable.DecodeUnused<kMainMaxLen>(bits);
-        if (sym < 256) {
-          ring[pos & mask] = static_cast<uint8_t>(sym);
+        e = decodeMain();
+        if (e < kFirstMatch) {
+          ring[pos & mask] = static_cast<uint8_t>(e >> 4);
           ++pos;
           continue;
         }
       }
+      const int sym = static_cast<int>((e >> 4) & HuffmanTable::kUnusedSymbol);
       if (sym >= kSwitchSymbol) [[unlikely]] {
         if (sym == kSwitchSymbol && allowSwitch) {
           bits.Sync();
@@ -146,9 +162,10 @@ LzLayer::Stop LzLayer::Decode(BitReader& reader, Window& window, uint64_t limit,
       }
       // At most 21 extra bits, then a length code of at most 11: one fill covers both.
       bits.Fill();
+      const int extraBits = static_cast<int>(e >> kExtraShift);
+      const uint32_t extra = bits.PeekUpTo32(extraBits);
+      bits.SkipUnchecked(extraBits);
       const MatchCode code = kMatchCodes[static_cast<size_t>(sym - 256)];
-      const uint32_t extra = bits.PeekUpTo32(code.extraBits);
-      bits.SkipUnchecked(code.extraBits);
       uint32_t x;
       size_t minLen;
       if (code.repeatLen != 0) {

@@ -2,6 +2,7 @@
 // literals, new matches and four repeat distances, decoded into the window.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,8 @@ class LzLayer {
   void Save(Window& window, uint64_t pos, uint64_t blockEnd, const uint32_t* history);
 
   HuffmanTable main_;
+  // main_'s lookup (11-bit codes), each entry with the count of extra bits after its code.
+  std::array<uint32_t, 1 << 11> mainCodes_{};
   HuffmanTable lengths_;
   uint32_t blockLeft_ = 0;
   uint32_t history_[4] = {0, 0, 0, 0};
