@@ -300,3 +300,51 @@ TEST(Decoder, LongOutputCrossesTheRingManyTimes) {
   }
   EXPECT_EQ(Decode(2, s.Finish(), want.size(), 0), want);
 }
+
+TEST(Decoder, LzOutputIsWrittenInHalvesOfTheRingWhateverPartsItComesIn) {
+  // Where a write ends decides when progress is reported: LZ output is handed on in parts
+  // while it is decoded, but the writes they make up stay half the ring long.
+  class PartSink final : public ace::OutputSink {
+   public:
+    void Write(const uint8_t* data, size_t size) override { WritePart(data, size, true); }
+    void WritePart(const uint8_t* data, size_t size, bool ends) override {
+      out.insert(out.end(), data, data + size);
+      current += size;
+      if (ends) {
+        writes.push_back(current);
+        current = 0;
+      }
+    }
+    Bytes out;
+    std::vector<size_t> writes;
+    size_t current = 0;
+  };
+  struct Case {
+    int dictCode;
+    size_t size;
+    size_t half;  // half the ring: a dictionary's worth, at least 512 KiB
+  };
+  for (const Case& c : {Case{0, 2'000'000, size_t{512} << 10}, Case{12, 9'000'000, size_t{4} << 20}}) {
+    SCOPED_TRACE(c.dictCode);
+    StreamWriter s;
+    Bytes want;
+    for (int i = 0; i < 300; ++i) {
+      s.Literal(static_cast<uint8_t>(i * 7));
+      want.push_back(static_cast<uint8_t>(i * 7));
+    }
+    for (int matches = 1; want.size() < c.size; ++matches) {
+      s.Match(300, 258);
+      for (int k = 0; k < 258; ++k) want.push_back(want[want.size() - 300]);
+      if (matches % 30000 == 0) s.EndBlock();  // a block counts at most 32,767 symbols
+    }
+    const Bytes stream = s.Finish();
+    ace::MemoryInput input(stream.data(), stream.size());
+    PartSink sink;
+    ace::Decoder d;
+    d.DecodeMember({1, c.dictCode, want.size(), false}, input, sink);
+    EXPECT_EQ(sink.out, want);
+    EXPECT_EQ(sink.current, 0u);
+    ASSERT_EQ(sink.writes.size(), (want.size() + c.half - 1) / c.half);
+    for (size_t k = 0; k + 1 < sink.writes.size(); ++k) EXPECT_EQ(sink.writes[k], c.half) << k;
+  }
+}

@@ -17,6 +17,8 @@ constexpr size_t kMaxDeltaSection = (1u << 17) - 1;
 // never holds more than this before translating what it has.
 constexpr size_t kExeHold = size_t{1} << 20;
 constexpr size_t kStoredChunk = 256 * 1024;
+// LZ output is handed on in parts of this size, while it is still in the processor's cache.
+constexpr uint64_t kHandOnStep = 256 * 1024;
 
 }  // namespace
 
@@ -68,11 +70,21 @@ void Decoder::HandOn(uint64_t to, OutputSink& out) {
   flushed_ = to;
 }
 
+void Decoder::HandOnPart(uint64_t to, OutputSink& out, bool ends) {
+  // The write's parts end where its pieces would have: at the ring's end, and at its own.
+  uint64_t at = flushed_;
+  window_.Pieces(flushed_, to, [&](const uint8_t* p, size_t n) {
+    at += n;
+    out.WritePart(p, n, (at & window_.Mask()) == 0 || (at == to && ends));
+  });
+  flushed_ = to;
+}
+
 void Decoder::DecodeCompressed(const MemberInfo& info, ByteInput& input, OutputSink& out) {
   if (info.size == 0) return;
   BitReader bits(input);
   lz_.ResetMember();
-  start_ = flushed_ = window_.Pos();
+  start_ = flushed_ = writeStart_ = window_.Pos();
   const uint64_t end = start_ + info.size;
   const uint64_t chunk = window_.RingSize() / 2;
   mode_ = kLz;
@@ -84,10 +96,19 @@ void Decoder::DecodeCompressed(const MemberInfo& info, ByteInput& input, OutputS
   if (info.method != 1 && !blocked) throw DataError("unknown method");
 
   while (window_.Pos() < end) {
-    const uint64_t limit = std::min(end, flushed_ + chunk);
+    const uint64_t limit = std::min(end, writeStart_ + chunk);
     bool switched = false;
     switch (mode_) {
-      case kLz:
+      case kLz: {
+        // One write of up to limit, as in the other modes, handed on in steps.
+        const uint64_t step = std::min(limit, window_.Pos() + kHandOnStep);
+        switched = lz_.Decode(bits, window_, step, end, blocked) == LzLayer::Stop::kSwitch;
+        const bool ends = switched || window_.Pos() == limit;
+        HandOnPart(window_.Pos(), out, ends);
+        if (ends) writeStart_ = window_.Pos();
+        if (switched) SwitchMode(bits, out);
+        continue;
+      }
       case kExe:
         switched = lz_.Decode(bits, window_, limit, end, blocked) == LzLayer::Stop::kSwitch;
         break;
@@ -109,6 +130,7 @@ void Decoder::DecodeCompressed(const MemberInfo& info, ByteInput& input, OutputS
         switched = sound_.Decode(bits, window_, limit);
     }
     HandOn(window_.Pos(), out);
+    writeStart_ = flushed_;
     if (switched) SwitchMode(bits, out);
   }
   FinishSection(out, true, kLz);

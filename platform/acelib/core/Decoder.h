@@ -19,6 +19,12 @@ class OutputSink {
   virtual ~OutputSink() = default;
   // Receives the entry's bytes in order; throws OutputStopped to abandon the entry.
   virtual void Write(const uint8_t* data, size_t size) = 0;
+  // One write handed on in parts as it is decoded, `ends` on its last part. A sink to
+  // which it means nothing where a write ends may take each part as a write.
+  virtual void WritePart(const uint8_t* data, size_t size, bool ends) {
+    (void)ends;
+    Write(data, size);
+  }
 };
 
 struct MemberInfo {
@@ -44,6 +50,7 @@ class Decoder {
   void FinishDelta(OutputSink& out);
   void TranslateExe(OutputSink& out, bool runEnd);
   void HandOn(uint64_t to, OutputSink& out);
+  void HandOnPart(uint64_t to, OutputSink& out, bool ends);
 
   Window window_;
   LzLayer lz_;
@@ -53,6 +60,7 @@ class Decoder {
   // Per-entry state of the blocked method.
   uint64_t start_ = 0;    // window position of the entry's first byte
   uint64_t flushed_ = 0;  // window bytes handed on so far
+  uint64_t writeStart_ = 0;  // where the write being handed on in parts began
   int mode_ = 0;
   int deltaDist_ = 0;
   uint32_t deltaLen_ = 0;

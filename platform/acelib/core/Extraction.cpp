@@ -364,9 +364,10 @@ class DecodeAhead {
   };
   struct StopDecoding {};
 
-  // Decoded bytes ahead of the writer: beyond the largest write the decoder makes at once
-  // (half its ring, two dictionaries), enough that neither side waits on the other's bursts.
-  static constexpr size_t kRing = size_t{8} << 20;
+  // Decoded bytes ahead of the writer: several of the parts LZ output comes in, enough that
+  // neither side waits on the other's bursts, and little enough to stay in the processor's
+  // cache between the two threads. Larger writes (other methods) go through in pieces.
+  static constexpr size_t kRing = size_t{2} << 20;
   // Headers ahead of the writer: bounds the memory that many tiny entries take.
   static constexpr size_t kMaxEvents = 4096;
 
@@ -374,7 +375,8 @@ class DecodeAhead {
   class RingSink final : public OutputSink {
    public:
     explicit RingSink(DecodeAhead& ahead) : ahead_(ahead) {}
-    void Write(const uint8_t* data, size_t size) override { ahead_.PutBytes(data, size); }
+    void Write(const uint8_t* data, size_t size) override { ahead_.PutBytes(data, size, true); }
+    void WritePart(const uint8_t* data, size_t size, bool ends) override { ahead_.PutBytes(data, size, ends); }
 
    private:
     DecodeAhead& ahead_;
@@ -434,10 +436,12 @@ class DecodeAhead {
     if (wake) spaceCv_.notify_one();
   }
 
-  // On the decoding thread: copies a write of the decoder into the ring, in pieces when the
-  // ring has less room.
-  void PutBytes(const uint8_t* data, size_t size) {
-    const size_t logical = size;
+  // On the decoding thread: copies a write of the decoder (or a part of one, which `ends`
+  // or not) into the ring, in pieces when the ring has less room.
+  void PutBytes(const uint8_t* data, size_t size, bool ends) {
+    partsSoFar_ += size;
+    const size_t logical = partsSoFar_;
+    if (ends) partsSoFar_ = 0;
     while (size > 0) {
       size_t room;
       {
@@ -460,7 +464,7 @@ class DecodeAhead {
       Event e;
       e.kind = Kind::kData;
       e.size = n;
-      e.last = n == size;
+      e.last = ends && n == size;
       e.logical = logical;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -535,6 +539,7 @@ class DecodeAhead {
 
   // False when the archive cannot be read on: the run ends at that entry.
   bool DecodeEntry(const FileHeader& h, const std::string* password) {
+    partsSoFar_ = 0;  // what a failed entry left of a write
     Event e;
     e.kind = Kind::kEnd;
     {
@@ -566,6 +571,7 @@ class DecodeAhead {
   std::condition_variable spaceCv_;  // the decoding thread waits for room or a decision
   std::deque<Event> events_;
   std::optional<Command> command_;
+  size_t partsSoFar_ = 0;  // bytes of the decoder's current write (decoding thread)
   bool stopped_ = false;
   bool takerWaiting_ = false;
   bool workerWaiting_ = false;
