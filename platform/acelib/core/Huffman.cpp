@@ -50,7 +50,7 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
   std::fill(entries + code, entries + full, kUnused);
 }
 
-void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
+int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths) {
   int count = static_cast<int>(bits.Read(9)) + 1;
   if (count > cap) count = cap;
   const int lower = static_cast<int>(bits.Read(4));
@@ -83,8 +83,13 @@ void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
       values[k] = static_cast<uint8_t>(v >= upper ? v - upper : v);
     }
   }
-  uint8_t lengths[512];
   for (int k = 0; k < count; ++k) lengths[k] = static_cast<uint8_t>(values[k] ? values[k] + lower : 0);
+  return count;
+}
+
+void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
+  uint8_t lengths[512];
+  const int count = ReadCodeLengths(bits, cap, lengths);
   Build(lengths, count, maxLen);
 }
 

@@ -60,6 +60,10 @@ class HuffmanTable {
   std::vector<uint16_t> entries_;
 };
 
+// Reads the code lengths of a table as transmitted (count capped at cap, at most 512) into
+// lengths; returns the count.
+int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths);
+
 // Orders (length, symbol) pairs the way the archiver does; exposed for tests.
 void OrderByLength(uint8_t* lengths, uint16_t* symbols, int count);
 
