@@ -6,8 +6,11 @@
 // The tables are those of the first block of up to 3000 files, packed one by one at the
 // default level: headers and shared libraries of this machine, or the files and folders
 // named on the command line. An archive of many small files has one block per file.
+// --rounds=N sets the number of rounds (1 under callgrind, whose counts per call are
+// steadier than times on a busy machine).
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -29,7 +32,7 @@ namespace {
 
 constexpr size_t kMostFiles = 3000;
 constexpr size_t kMostBytes = 1 << 20;  // of each file; the first block ends well before
-constexpr int kRounds = 20;
+int g_rounds = 20;
 constexpr int kMainCap = 285, kLengthCap = 256, kMaxLen = 11;
 
 // An even spread over each root's files in name order, so that one crowded folder does
@@ -68,7 +71,7 @@ std::vector<uint8_t> Head(const fs::path& path) {
 template <class Run>
 double BestNsPerCall(size_t calls, Run&& run) {
   double best = 1e300;
-  for (int r = 0; r < kRounds; ++r) {
+  for (int r = 0; r < g_rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
     run();
     const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -88,7 +91,14 @@ volatile unsigned g_sink;
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> roots(argv + 1, argv + argc);
+  std::vector<std::string> roots;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg.rfind("--rounds=", 0) == 0)
+      g_rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    else
+      roots.push_back(arg);
+  }
   if (roots.empty()) roots = {"/usr/include", "/usr/lib/x86_64-linux-gnu"};
   const std::vector<fs::path> files = Inputs(roots);
 
