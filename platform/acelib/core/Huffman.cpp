@@ -17,6 +17,13 @@ void OrderByLength(uint8_t* lengths, uint16_t* symbols, int count) { format::Ord
 void HuffmanTable::Invalid() { throw DataError("invalid Huffman code"); }
 
 void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
+  // Every entry is written, the unused tail as well: no clearing first.
+  entries_.resize(size_t{1} << maxLen);
+  maxLen_ = maxLen;
+  BuildLookup(lengths, count, maxLen, entries_.data());
+}
+
+HuffmanTable::Lookup HuffmanTable::BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries) {
   uint8_t len[512];
   uint16_t sym[512];
   if (count < 1 || count > 512) throw DataError("bad Huffman table size");
@@ -32,10 +39,6 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     len[0] = 1;
     used = 1;
   }
-  maxLen_ = maxLen;
-  // Every entry is written below, the unused tail as well: no clearing first.
-  entries_.resize(size_t{1} << maxLen);
-  uint16_t* const entries = entries_.data();
   uint32_t code = 0;
   const uint32_t full = 1u << maxLen;
   for (int k = used - 1; k >= 0; --k) {
@@ -48,6 +51,7 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     code += span;
   }
   std::fill(entries + code, entries + full, kUnused);
+  return {entries, maxLen};
 }
 
 int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths) {
@@ -58,12 +62,14 @@ int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths) {
 
   uint8_t widthLens[16];
   for (int k = 0; k <= upper; ++k) widthLens[k] = static_cast<uint8_t>(bits.Read(3));
-  HuffmanTable width;
-  width.Build(widthLens, upper + 1, kWidthMaxLen);
+  // Two small tables per block: kept on the stack rather than allocated.
+  uint16_t widthEntries[1 << kWidthMaxLen];
+  const HuffmanTable::Lookup width = HuffmanTable::BuildLookup(widthLens, upper + 1, kWidthMaxLen, widthEntries);
 
   uint8_t values[512];
   int n = 0;
   while (n < count) {
+    bits.Fill();
     const int w = width.Decode(bits);
     if (w < upper) {
       values[n++] = static_cast<uint8_t>(w);

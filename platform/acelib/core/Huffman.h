@@ -51,6 +51,9 @@ class HuffmanTable {
   static constexpr int kUnusedSymbol = 0xFFF;
   Lookup View() const { return {entries_.data(), maxLen_}; }
 
+  // Builds the code into entries (2^maxLen of them) that the caller keeps, as for Build.
+  static Lookup BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries);
+
   [[noreturn]] static void Invalid();
 
  private:
