@@ -1,6 +1,7 @@
 #include "platform/acelib/core/Huffman.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/acelib/core/Errors.h"
 #include "platform/acelib/format/CodeOrder.h"
@@ -66,30 +67,34 @@ int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths) {
   uint16_t widthEntries[1 << kWidthMaxLen];
   const HuffmanTable::Lookup width = HuffmanTable::BuildLookup(widthLens, upper + 1, kWidthMaxLen, widthEntries);
 
-  uint8_t values[512];
-  int n = 0;
-  while (n < count) {
-    bits.Fill();
-    const int w = width.Decode(bits);
-    if (w < upper) {
-      values[n++] = static_cast<uint8_t>(w);
-    } else {
-      int run = static_cast<int>(bits.Read(4)) + 4;
-      if (run > count - n) run = count - n;
-      while (run-- > 0) values[n++] = 0;
+  // One pass: a run (4..19 entries that repeat the previous value) and a single value alike
+  // store 24 entries and advance by what they cover, so that nothing branches on which of
+  // the two came; the deltas are undone on the way.
+  uint8_t out[512 + 24];
+  int n = 0, previous = 0;
+  {
+    BitReader::Cursor cursor(bits);
+    while (n < count) {
+      cursor.Fill();
+      const int w = width.Decode(cursor);
+      const bool run = w >= upper;
+      const int covered = run ? std::min(static_cast<int>(cursor.PeekUnchecked(4)) + 4, count - n) : 1;
+      cursor.SkipUnchecked(run ? 4 : 0);
+      int value = previous + (run ? 0 : w);
+      // Both terms are below upper, so one subtraction at most brings it back.
+      if (value >= upper) value -= upper;
+      const uint64_t fill = 0x0101010101010101ull * static_cast<uint8_t>(value ? value + lower : 0);
+      std::memcpy(out + n, &fill, 8);
+      std::memcpy(out + n + 8, &fill, 8);
+      std::memcpy(out + n + 16, &fill, 8);
+      n += covered;
+      previous = value;
     }
   }
   // Every pass adds a value, so bits read past the end (as zeros) cannot keep the loop
   // going: one check afterwards does.
   bits.CheckOverrun();
-  if (upper > 0) {
-    // Both terms are below upper, so their sum is reduced by one subtraction at most.
-    for (int k = 1; k < count; ++k) {
-      const int v = values[k] + values[k - 1];
-      values[k] = static_cast<uint8_t>(v >= upper ? v - upper : v);
-    }
-  }
-  for (int k = 0; k < count; ++k) lengths[k] = static_cast<uint8_t>(values[k] ? values[k] + lower : 0);
+  std::memcpy(lengths, out, static_cast<size_t>(count));
   return count;
 }
 
