@@ -151,22 +151,14 @@ int MarkStops(Work& w, int lo, int hi, unsigned pivot) {
   return (allLeft == ~0ull ? kNoneLonger : 0) | (allRight == ~0ull ? kNoneShorter : 0);
 }
 
-bool AllEqual(const uint8_t* len, int n, unsigned length) {
-  const uint64_t p = kLowBits * length;
-  int k = 0;
-  for (; k + 8 <= n; k += 8)
-    if (Load8(len + k) != p) return false;
-  return k == n || ((Load8(len + k) ^ p) << (8 * (8 - (n - k)))) == 0;
-}
-
 void OrderFast(Work& w, int lo, int hi) {
   const Entries& e = w.e;
   while (true) {
     if (hi - lo < kShortRange) return OrderStepwise(e, lo, hi);
     const int n = hi - lo + 1;
     const unsigned pivot = e.lengths[hi];
-    if (n <= kKnownSizes && AllEqual(e.lengths + lo, n, pivot)) return OrderEqual(e, w.equal, lo, n);
     const int shape = MarkStops(w, lo, hi, pivot);
+    if (shape == (kNoneLonger | kNoneShorter) && n <= kKnownSizes) return OrderEqual(e, w.equal, lo, n);
     int i = lo, j = hi;
     // Where the scans end apart, a side whose entries all equal the pivot is known without
     // looking (with i == j the entry there belongs to both sides).
