@@ -1,7 +1,8 @@
 // Time spent setting up Huffman tables, on the tables of real streams: the code-order step
 // alone, a table built from its lengths (order and lookup entries), and the two tables at
-// the start of a block read from the stream. Each figure is ns per call, the best of
-// several rounds over all tables.
+// the start of a block read from the stream. Each figure is ns of CPU time per call (so
+// that other load on the machine disturbs it little), the best of several rounds over all
+// tables.
 //
 // The tables are those of the first block of up to 3000 files, packed one by one at the
 // default level: headers and shared libraries of this machine, or the files and folders
@@ -9,9 +10,9 @@
 // --rounds=N sets the number of rounds (1 under callgrind, whose counts per call are
 // steadier than times on a busy machine).
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -72,10 +73,10 @@ template <class Run>
 double BestNsPerCall(size_t calls, Run&& run) {
   double best = 1e300;
   for (int r = 0; r < g_rounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     run();
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / static_cast<double>(calls));
+    const double took = 1e9 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    best = std::min(best, took / static_cast<double>(calls));
   }
   return best;
 }
