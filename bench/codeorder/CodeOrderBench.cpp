@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
       n = ace::ReadCodeLengths(bits, kLengthCap, buf);
       lengths.emplace_back(buf, buf + n);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", f.c_str(), e.what());
+      std::fprintf(stderr, "%s: %s\n", f.string().c_str(), e.what());
       return 1;
     }
     streams.push_back(std::move(stream));

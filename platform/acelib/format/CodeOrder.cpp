@@ -246,9 +246,9 @@ void OrderFast(Work& w, int lo, int hi) {
 
 void OrderByLength(uint8_t* lengths, uint16_t* symbols, int count) {
   if (count <= 1) return;
-  uint8_t longest = 0;
-  for (int k = 0; k < count; ++k) longest |= lengths[k];
-  if (count > kMost || longest >= 128 || !IsLittleEndian()) {
+  uint8_t anyBits = 0;  // its top bit tells a length of 128 or more
+  for (int k = 0; k < count; ++k) anyBits |= lengths[k];
+  if (count > kMost || (anyBits & 0x80) != 0 || !IsLittleEndian()) {
     OrderStepwise({lengths, symbols}, 0, count - 1);
     return;
   }
