@@ -165,13 +165,16 @@ void OrderFast(Work& w, int lo, int hi) {
     bool leftEqual = false, rightEqual = false;
     if (shape & kNoneShorter) {
       // The right scan stops at once every time.
-      int k = 0;
+      int k = 0, base = lo;
       uint64_t bits = w.left[0];
       for (;;) {
-        while (!bits) bits = w.left[++k];
-        const int a = std::min(lo + k * 64 + std::countr_zero(bits), j + 1);
+        while (!bits) {
+          bits = w.left[++k];
+          base += 64;
+        }
+        const int a = base + std::countr_zero(bits);
         if (a > j) {
-          i = a;
+          i = j + 1;
           break;
         }
         Exchange(e, a, j);
@@ -183,13 +186,16 @@ void OrderFast(Work& w, int lo, int hi) {
       rightEqual = true;
     } else if (shape & kNoneLonger) {
       // The left scan stops at once every time.
-      int k = 0;
+      int k = 0, base = hi;
       uint64_t bits = w.right[0];
       for (;;) {
-        while (!bits) bits = w.right[++k];
-        const int b = std::max(hi - (k * 64 + std::countr_zero(bits)), i - 1);
+        while (!bits) {
+          bits = w.right[++k];
+          base -= 64;
+        }
+        const int b = base - std::countr_zero(bits);
         if (b < i) {
-          j = b;
+          j = i - 1;
           break;
         }
         Exchange(e, i, b);
@@ -200,15 +206,21 @@ void OrderFast(Work& w, int lo, int hi) {
       }
       leftEqual = true;
     } else {
-      int ki = 0, kj = 0;
+      int ki = 0, kj = 0, baseI = lo, baseJ = hi;
       uint64_t bitsI = w.left[0], bitsJ = w.right[0];
       for (;;) {
         // A scan that runs past the other's last exchange stops right there, at an entry
         // it swapped in; the min and max stand in for that.
-        while (!bitsI) bitsI = w.left[++ki];
-        const int a = std::min(lo + ki * 64 + std::countr_zero(bitsI), j + 1);
-        while (!bitsJ) bitsJ = w.right[++kj];
-        const int b = std::max(hi - (kj * 64 + std::countr_zero(bitsJ)), a - 1);
+        while (!bitsI) {
+          bitsI = w.left[++ki];
+          baseI += 64;
+        }
+        const int a = std::min(baseI + std::countr_zero(bitsI), j + 1);
+        while (!bitsJ) {
+          bitsJ = w.right[++kj];
+          baseJ -= 64;
+        }
+        const int b = std::max(baseJ - std::countr_zero(bitsJ), a - 1);
         if (a > b) {
           i = a;
           j = b;
