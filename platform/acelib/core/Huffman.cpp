@@ -1,6 +1,7 @@
 #include "platform/acelib/core/Huffman.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/acelib/core/Errors.h"
 #include "platform/acelib/format/CodeOrder.h"
@@ -17,6 +18,13 @@ void OrderByLength(uint8_t* lengths, uint16_t* symbols, int count) { format::Ord
 void HuffmanTable::Invalid() { throw DataError("invalid Huffman code"); }
 
 void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
+  // Every entry is written, the unused tail as well: no clearing first.
+  entries_.resize(size_t{1} << maxLen);
+  maxLen_ = maxLen;
+  BuildLookup(lengths, count, maxLen, entries_.data());
+}
+
+HuffmanTable::Lookup HuffmanTable::BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries) {
   uint8_t len[512];
   uint16_t sym[512];
   if (count < 1 || count > 512) throw DataError("bad Huffman table size");
@@ -32,10 +40,6 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     len[0] = 1;
     used = 1;
   }
-  maxLen_ = maxLen;
-  // Every entry is written below, the unused tail as well: no clearing first.
-  entries_.resize(size_t{1} << maxLen);
-  uint16_t* const entries = entries_.data();
   uint32_t code = 0;
   const uint32_t full = 1u << maxLen;
   for (int k = used - 1; k >= 0; --k) {
@@ -48,9 +52,10 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
     code += span;
   }
   std::fill(entries + code, entries + full, kUnused);
+  return {entries, maxLen};
 }
 
-void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
+int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths) {
   int count = static_cast<int>(bits.Read(9)) + 1;
   if (count > cap) count = cap;
   const int lower = static_cast<int>(bits.Read(4));
@@ -58,33 +63,45 @@ void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
 
   uint8_t widthLens[16];
   for (int k = 0; k <= upper; ++k) widthLens[k] = static_cast<uint8_t>(bits.Read(3));
-  HuffmanTable width;
-  width.Build(widthLens, upper + 1, kWidthMaxLen);
+  // Two small tables per block: kept on the stack rather than allocated.
+  uint16_t widthEntries[1 << kWidthMaxLen];
+  const HuffmanTable::Lookup width = HuffmanTable::BuildLookup(widthLens, upper + 1, kWidthMaxLen, widthEntries);
 
-  uint8_t values[512];
-  int n = 0;
-  while (n < count) {
-    const int w = width.Decode(bits);
-    if (w < upper) {
-      values[n++] = static_cast<uint8_t>(w);
-    } else {
-      int run = static_cast<int>(bits.Read(4)) + 4;
-      if (run > count - n) run = count - n;
-      while (run-- > 0) values[n++] = 0;
+  // One pass: a run (4..19 entries that repeat the previous value) and a single value alike
+  // store 24 entries and advance by what they cover, so that nothing branches on which of
+  // the two came; the deltas are undone on the way.
+  uint8_t out[512 + 24];
+  int n = 0, previous = 0;
+  {
+    BitReader::Cursor cursor(bits);
+    while (n < count) {
+      cursor.Fill();
+      const int w = width.Decode(cursor);
+      const bool run = w >= upper;
+      const int covered = run ? std::min(static_cast<int>(cursor.PeekUnchecked(4)) + 4, count - n) : 1;
+      cursor.SkipUnchecked(run ? 4 : 0);
+      int value = previous + (run ? 0 : w);
+      // Both terms are below upper, so one subtraction at most brings it back.
+      if (value >= upper) value -= upper;
+      const uint64_t fill = 0x0101010101010101ull * static_cast<uint8_t>(value ? value + lower : 0);
+      std::memcpy(out + n, &fill, 8);
+      std::memcpy(out + n + 8, &fill, 8);
+      std::memcpy(out + n + 16, &fill, 8);
+      n += covered;
+      previous = value;
     }
+    cursor.Sync();
   }
   // Every pass adds a value, so bits read past the end (as zeros) cannot keep the loop
   // going: one check afterwards does.
   bits.CheckOverrun();
-  if (upper > 0) {
-    // Both terms are below upper, so their sum is reduced by one subtraction at most.
-    for (int k = 1; k < count; ++k) {
-      const int v = values[k] + values[k - 1];
-      values[k] = static_cast<uint8_t>(v >= upper ? v - upper : v);
-    }
-  }
+  std::memcpy(lengths, out, static_cast<size_t>(count));
+  return count;
+}
+
+void HuffmanTable::Read(BitReader& bits, int maxLen, int cap) {
   uint8_t lengths[512];
-  for (int k = 0; k < count; ++k) lengths[k] = static_cast<uint8_t>(values[k] ? values[k] + lower : 0);
+  const int count = ReadCodeLengths(bits, cap, lengths);
   Build(lengths, count, maxLen);
 }
 

@@ -51,6 +51,9 @@ class HuffmanTable {
   static constexpr int kUnusedSymbol = 0xFFF;
   Lookup View() const { return {entries_.data(), maxLen_}; }
 
+  // Builds the code into entries (2^maxLen of them) that the caller keeps, as for Build.
+  static Lookup BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries);
+
   [[noreturn]] static void Invalid();
 
  private:
@@ -59,6 +62,10 @@ class HuffmanTable {
   static constexpr uint16_t kUnused = kUnusedSymbol << 4;
   std::vector<uint16_t> entries_;
 };
+
+// Reads the code lengths of a table as transmitted (count capped at cap, at most 512) into
+// lengths; returns the count.
+int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths);
 
 // Orders (length, symbol) pairs the way the archiver does; exposed for tests.
 void OrderByLength(uint8_t* lengths, uint16_t* symbols, int count);
