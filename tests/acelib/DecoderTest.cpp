@@ -34,6 +34,23 @@ class VectorSink final : public ace::OutputSink {
   Bytes out;
 };
 
+// The writes a decoder makes, put together from the parts it hands them on in.
+class PartSink final : public ace::OutputSink {
+ public:
+  void Write(const uint8_t* data, size_t size) override { WritePart(data, size, true); }
+  void WritePart(const uint8_t* data, size_t size, bool ends) override {
+    out.insert(out.end(), data, data + size);
+    current += size;
+    if (ends) {
+      writes.push_back(current);
+      current = 0;
+    }
+  }
+  Bytes out;
+  std::vector<size_t> writes;
+  size_t current = 0;
+};
+
 Bytes Decode(ace::Decoder& d, int method, const Bytes& stream, size_t size, bool solid = false, int dict = 0) {
   ace::MemoryInput input(stream.data(), stream.size());
   VectorSink sink;
@@ -301,24 +318,29 @@ TEST(Decoder, LongOutputCrossesTheRingManyTimes) {
   EXPECT_EQ(Decode(2, s.Finish(), want.size(), 0), want);
 }
 
+TEST(Decoder, AWriteEndsAtASwitchReadRightAfterAPartWasHandedOn) {
+  // 256 KiB of output, a switch read before any more, then more: the first write ends there.
+  StreamWriter s;
+  Bytes want;
+  for (int i = 0; i < 300; ++i) {
+    s.Literal(static_cast<uint8_t>(i * 5));
+    want.push_back(static_cast<uint8_t>(i * 5));
+  }
+  acetest::MatchesUpTo(s, want, size_t{256} << 10);
+  s.Switch(0, {});
+  acetest::MatchesUpTo(s, want, 600'000);
+  const Bytes stream = s.Finish();
+  ace::MemoryInput input(stream.data(), stream.size());
+  PartSink sink;
+  ace::Decoder d;
+  d.DecodeMember({2, 0, want.size(), false}, input, sink);
+  EXPECT_EQ(sink.out, want);
+  EXPECT_EQ(sink.writes, (std::vector<size_t>{size_t{256} << 10, 600'000 - (size_t{256} << 10)}));
+}
+
 TEST(Decoder, LzOutputIsWrittenInHalvesOfTheRingWhateverPartsItComesIn) {
   // Where a write ends decides when progress is reported: LZ output is handed on in parts
   // while it is decoded, but the writes they make up stay half the ring long.
-  class PartSink final : public ace::OutputSink {
-   public:
-    void Write(const uint8_t* data, size_t size) override { WritePart(data, size, true); }
-    void WritePart(const uint8_t* data, size_t size, bool ends) override {
-      out.insert(out.end(), data, data + size);
-      current += size;
-      if (ends) {
-        writes.push_back(current);
-        current = 0;
-      }
-    }
-    Bytes out;
-    std::vector<size_t> writes;
-    size_t current = 0;
-  };
   struct Case {
     int dictCode;
     size_t size;

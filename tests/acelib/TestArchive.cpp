@@ -125,6 +125,16 @@ void StreamWriter::EndBlock() { tokens_.push_back({2, 0, 0, 0, -1}); }
 
 void StreamWriter::Raw(uint32_t value, int bits) { tokens_.push_back({1, 0, value, bits, -1}); }
 
+void MatchesUpTo(StreamWriter& s, Bytes& want, size_t size) {
+  while (want.size() < size) {
+    const size_t left = size - want.size();
+    // Distance 300 takes at least 3 bytes: a remainder of 259..261 is split unevenly.
+    const size_t len = left > 258 + 3 ? 258 : left > 258 ? 100 : left;
+    s.Match(300, static_cast<uint32_t>(len));
+    for (size_t k = 0; k < len; ++k) want.push_back(want[want.size() - 300]);
+  }
+}
+
 Bytes StreamWriter::Finish() {
   BitWriter w;
   for (bool b : FinishBits()) w.Put(b, 1);

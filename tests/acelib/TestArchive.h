@@ -64,6 +64,10 @@ class StreamWriter {
   std::vector<Token> tokens_;
 };
 
+// Appends matches 300 bytes back to s, and what they copy to want, until want holds size
+// bytes; want must hold at least 300 already.
+void MatchesUpTo(StreamWriter& s, Bytes& want, size_t size);
+
 struct Entry {
   std::string name;
   Bytes data;          // original content

@@ -71,6 +71,11 @@ void Decoder::HandOn(uint64_t to, OutputSink& out) {
 }
 
 void Decoder::HandOnPart(uint64_t to, OutputSink& out, bool ends) {
+  // A write that ends on a step's boundary (a switch read at once) still has to say so.
+  if (to == flushed_) {
+    if (ends && writeStart_ != flushed_) out.WritePart(window_.Ring(), 0, true);
+    return;
+  }
   // The write's parts end where its pieces would have: at the ring's end, and at its own.
   uint64_t at = flushed_;
   window_.Pieces(flushed_, to, [&](const uint8_t* p, size_t n) {

@@ -442,7 +442,10 @@ class DecodeAhead {
     partsSoFar_ += size;
     const size_t logical = partsSoFar_;
     if (ends) partsSoFar_ = 0;
-    while (size > 0) {
+    // An empty last part still ends its write.
+    bool endStillOwed = ends && size == 0;
+    while (size > 0 || endStillOwed) {
+      endStillOwed = false;
       size_t room;
       {
         std::unique_lock<std::mutex> lock(mutex_);
