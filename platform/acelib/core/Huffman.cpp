@@ -24,7 +24,12 @@ void HuffmanTable::Build(const uint8_t* lengths, int count, int maxLen) {
   BuildLookup(lengths, count, maxLen, entries_.data());
 }
 
-HuffmanTable::Lookup HuffmanTable::BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries) {
+namespace {
+
+// Orders the lengths and fills entries in assignment order: symbol << 4 | code length,
+// with tags[symbol] << 16 beside it in 32-bit entries.
+template <class Entry>
+void Assign(const uint8_t* lengths, int count, int maxLen, const uint8_t* tags, Entry* entries) {
   uint8_t len[512];
   uint16_t sym[512];
   if (count < 1 || count > 512) throw DataError("bad Huffman table size");
@@ -47,12 +52,24 @@ HuffmanTable::Lookup HuffmanTable::BuildLookup(const uint8_t* lengths, int count
     if (l > maxLen) throw DataError("Huffman code too long");
     const uint32_t span = 1u << (maxLen - l);
     if (code + span > full) throw DataError("over-subscribed Huffman table");
-    const uint16_t e = static_cast<uint16_t>((sym[k] << 4) | l);
-    std::fill_n(entries + code, span, e);
+    uint32_t e = static_cast<uint32_t>(sym[k] << 4 | l);
+    if constexpr (sizeof(Entry) == 4) e |= static_cast<uint32_t>(tags[sym[k]]) << 16;
+    std::fill_n(entries + code, span, static_cast<Entry>(e));
     code += span;
   }
-  std::fill(entries + code, entries + full, kUnused);
+  std::fill(entries + code, entries + full, static_cast<Entry>(HuffmanTable::kUnusedSymbol << 4));
+}
+
+}  // namespace
+
+HuffmanTable::Lookup HuffmanTable::BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries) {
+  Assign(lengths, count, maxLen, nullptr, entries);
   return {entries, maxLen};
+}
+
+void HuffmanTable::BuildTaggedLookup(const uint8_t* lengths, int count, int maxLen, const uint8_t* tags,
+                                     uint32_t* entries) {
+  Assign(lengths, count, maxLen, tags, entries);
 }
 
 int ReadCodeLengths(BitReader& bits, int cap, uint8_t* lengths) {

@@ -53,6 +53,10 @@ class HuffmanTable {
 
   // Builds the code into entries (2^maxLen of them) that the caller keeps, as for Build.
   static Lookup BuildLookup(const uint8_t* lengths, int count, int maxLen, uint16_t* entries);
+  // The same into 32-bit entries, each with tags[symbol] << 16 beside symbol << 4 | code
+  // length: what a decoding loop wants to know about a symbol as soon as it has its code.
+  static void BuildTaggedLookup(const uint8_t* lengths, int count, int maxLen, const uint8_t* tags,
+                                uint32_t* entries);
 
   [[noreturn]] static void Invalid();
 

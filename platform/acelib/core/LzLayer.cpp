@@ -13,7 +13,7 @@ constexpr int kMainMaxLen = 11;
 constexpr int kMainCap = 285;
 constexpr int kLengthCap = 256;
 constexpr int kSwitchSymbol = 283;
-constexpr int kExtraShift = 16;
+constexpr int kExtraShift = 16;  // where a main lookup entry keeps its tag
 
 // What a match symbol (256..282) asks for. Repeats take a distance from the history;
 // new distances read b - 1 extra bits (their count is in the main code's lookup entry)
@@ -32,6 +32,15 @@ constexpr auto kMatchCodes = [] {
   for (int k = 0; k < 4; ++k) codes[k] = {static_cast<uint8_t>(k), static_cast<uint8_t>(k < 2 ? 2 : 3), 0};
   for (int b = 0; b < kSwitchSymbol - 260; ++b) codes[260 - 256 + b] = {3, 0, b < 2 ? uint32_t(b) : 1u << (b - 1)};
   return codes;
+}();
+
+// The count of extra bits after each main symbol: new distances of b = symbol - 260 read
+// b - 1. It rides along with the symbol's code, so that reading them waits for one
+// lookup, not two.
+constexpr auto kExtraBits = [] {
+  std::array<uint8_t, kMainCap> extra{};
+  for (int sym = 262; sym < kSwitchSymbol; ++sym) extra[sym] = static_cast<uint8_t>(sym - 261);
+  return extra;
 }();
 
 // Copies len bytes from dist bytes back; ring has Window::kSlack bytes past its end.
@@ -80,16 +89,9 @@ void LzLayer::Save(Window& window, uint64_t pos, uint64_t blockEnd, const uint32
 }
 
 void LzLayer::ReadBlockHeader(BitReader& bits) {
-  main_.Read(bits, kMainMaxLen, kMainCap);
-  // The count of a new distance's extra bits rides along with its code, so that reading
-  // them waits for one lookup, not two.
-  const uint16_t* const entries = main_.View().entries;
-  for (size_t k = 0; k < mainCodes_.size(); ++k) {
-    const uint32_t e = entries[k];
-    const uint32_t sym = e >> 4;
-    const uint32_t extra = sym >= 262 && sym < kSwitchSymbol ? sym - 261 : 0;
-    mainCodes_[k] = e | extra << kExtraShift;
-  }
+  uint8_t lengths[512];
+  const int count = ReadCodeLengths(bits, kMainCap, lengths);
+  HuffmanTable::BuildTaggedLookup(lengths, count, kMainMaxLen, kExtraBits.data(), mainCodes_.data());
   lengths_.Read(bits, kMainMaxLen, kLengthCap);
   blockLeft_ = bits.Read(15);
   bits.CheckOverrun();

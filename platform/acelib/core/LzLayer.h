@@ -32,8 +32,8 @@ class LzLayer {
   // Keeps what a decoding loop held in locals for the next call.
   void Save(Window& window, uint64_t pos, uint64_t blockEnd, const uint32_t* history);
 
-  HuffmanTable main_;
-  // main_'s lookup (11-bit codes), each entry with the count of extra bits after its code.
+  // The main code's lookup (11-bit codes), each entry with the count of extra bits after
+  // its code.
   std::array<uint32_t, 1 << 11> mainCodes_{};
   HuffmanTable lengths_;
   uint32_t blockLeft_ = 0;
