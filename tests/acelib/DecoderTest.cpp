@@ -320,16 +320,8 @@ TEST(Decoder, LongOutputCrossesTheRingManyTimes) {
 
 TEST(Decoder, AWriteEndsAtASwitchReadRightAfterAPartWasHandedOn) {
   // 256 KiB of output, a switch read before any more, then more: the first write ends there.
-  StreamWriter s;
   Bytes want;
-  for (int i = 0; i < 300; ++i) {
-    s.Literal(static_cast<uint8_t>(i * 5));
-    want.push_back(static_cast<uint8_t>(i * 5));
-  }
-  acetest::MatchesUpTo(s, want, size_t{256} << 10);
-  s.Switch(0, {});
-  acetest::MatchesUpTo(s, want, 600'000);
-  const Bytes stream = s.Finish();
+  const Bytes stream = acetest::StreamSwitchingAt(size_t{256} << 10, 600'000, want);
   ace::MemoryInput input(stream.data(), stream.size());
   PartSink sink;
   ace::Decoder d;

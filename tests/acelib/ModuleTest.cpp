@@ -210,20 +210,12 @@ TEST_F(ModuleTest, ProgressReportsLargeEntriesInSteps) {
 TEST_F(ModuleTest, ProgressFallsWhereAWriteEndsOnASwitchReadRightAfterAPart) {
   // The decoder hands on LZ output in quarter-MiB parts; a mode switch read right after a
   // part ends the write there without a byte more, and the entry is still whole.
-  acetest::StreamWriter s;
   Bytes data;
-  for (int i = 0; i < 300; ++i) {
-    s.Literal(static_cast<uint8_t>(i * 3));
-    data.push_back(static_cast<uint8_t>(i * 3));
-  }
-  acetest::MatchesUpTo(s, data, size_t{256} << 10);
-  s.Switch(0, {});
-  acetest::MatchesUpTo(s, data, 600'000);
   Entry e;
   e.name = "switched.bin";
-  e.data = data;
   e.method = 2;
-  e.packed = s.Finish();
+  e.packed = acetest::StreamSwitchingAt(size_t{256} << 10, 600'000, data);
+  e.data = data;
   const std::string archive = Build(tmp, "switched", {e});
   ASSERT_EQ(lib.Extract(archive, tmp / "out"), 0);
   EXPECT_EQ(acetest::ReadFile(tmp / "out/switched.bin"), data);

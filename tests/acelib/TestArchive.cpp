@@ -135,6 +135,18 @@ void MatchesUpTo(StreamWriter& s, Bytes& want, size_t size) {
   }
 }
 
+Bytes StreamSwitchingAt(size_t at, size_t size, Bytes& want) {
+  StreamWriter s;
+  for (int i = 0; i < 300; ++i) {
+    s.Literal(static_cast<uint8_t>(i * 5));
+    want.push_back(static_cast<uint8_t>(i * 5));
+  }
+  MatchesUpTo(s, want, at);
+  s.Switch(0, {});
+  MatchesUpTo(s, want, size);
+  return s.Finish();
+}
+
 Bytes StreamWriter::Finish() {
   BitWriter w;
   for (bool b : FinishBits()) w.Put(b, 1);

@@ -67,6 +67,9 @@ class StreamWriter {
 // Appends matches 300 bytes back to s, and what they copy to want, until want holds size
 // bytes; want must hold at least 300 already.
 void MatchesUpTo(StreamWriter& s, Bytes& want, size_t size);
+// A stream of size bytes (into want): 300 literals, then matches, with a switch to the LZ
+// mode again right after the first `at` bytes.
+Bytes StreamSwitchingAt(size_t at, size_t size, Bytes& want);
 
 struct Entry {
   std::string name;
