@@ -143,15 +143,7 @@ win=$(installer_window)
 read -r wx wy < <(window_position "$win")
 xdotool mousemove $((wx + 230)) $((wy + 22)) click 1  # "install" on the menu
 xdotool mousemove $((wx + 300)) $((wy + 200))
-caption=0
-for _ in $(seq 25); do
-  shoot "$work/folder.png"
-  ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
-    tail -n +2 | grep -vc '#000029' || true)
-  [ "$ink" -gt 0 ] && { caption=1; break; }
-  sleep 0.2
-done
-[ "$caption" = 1 ] || fail "the folder screen did not appear"
+wait_folder_screen || fail "the folder screen did not appear"
 
 # The dialog or box titled $1, other than the main window, within $2 seconds.
 wait_titled() {

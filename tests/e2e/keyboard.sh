@@ -23,12 +23,6 @@ for arg in "${payload_args[@]}"; do
 done
 source "$(dirname "$0")/xsession.sh"
 
-# Pixels of the screenshot $1 in the window's area ($2, $3) of size $4 x $5 that are not the
-# background blue.
-ink() {
-  convert "$1" -crop "$4x$5+$((wx + $2))+$((wy + $3))" +repage -depth 8 txt:- | tail -n +2 | grep -vc '#000029' || true
-}
-
 # The hint line's ink (below the panel's effects, above the frame's bottom edge).
 hint_ink() { shoot "$work/hint.png"; ink "$work/hint.png" 10 253 340 7; }
 

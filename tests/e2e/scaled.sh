@@ -67,9 +67,7 @@ xdotool mousemove $((wx + 600)) $((wy + 400))
 opened=0
 for _ in $(seq 25); do
   shoot "$work/folder.png"
-  ink=$(convert "$work/folder.png" -crop "120x16+$((wx + 64))+$((wy + 104))" +repage -depth 8 txt:- |
-    tail -n +2 | grep -vc '#000029' || true)
-  [ "$ink" -gt 0 ] && { opened=1; break; }
+  [ "$(ink "$work/folder.png" 64 104 120 16)" -gt 0 ] && { opened=1; break; }
   sleep 0.2
 done
 [ $opened = 1 ] || fail "the folder screen's caption did not appear"

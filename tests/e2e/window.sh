@@ -75,19 +75,7 @@ wx=$((wx - 50)); wy=$((wy + 20))
 # caption "install to:" lights pixels that the menu leaves blue.
 xdotool mousemove $((wx + 230)) $((wy + 22)) click 1
 xdotool mousemove $((wx + 300)) $((wy + 200))
-changed=0
-for _ in $(seq 10); do
-  shoot "$work/folder.png"
-  # One crop of the caption's row instead of a call per pixel: any colour but the blue is ink.
-  ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
-    tail -n +2 | grep -vc '#000029' || true)
-  if [ "$ink" -gt 0 ]; then
-    changed=1
-    break
-  fi
-  sleep 0.3
-done
-[ $changed = 1 ] || fail "the folder screen's caption did not appear"
+wait_folder_screen || fail "the folder screen's caption did not appear"
 
 # Escape goes back from the folder screen: its caption goes. On the menu Escape closes the
 # window and leaves no temporary file behind.
@@ -96,10 +84,8 @@ xdotool key Escape
 back=0
 for _ in $(seq 25); do
   shoot "$work/back.png"
-  ink=$(convert "$work/back.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
-    tail -n +2 | grep -vc '#000029' || true)
   # The menu's effects pass there too: the caption's row is tested where the dot logo is not.
-  [ "$ink" -lt 20 ] && { back=1; break; }
+  [ "$(ink "$work/back.png" 32 52 60 8)" -lt 20 ] && { back=1; break; }
   sleep 0.2
 done
 [ $back = 1 ] || fail "Escape did not leave the folder screen"

@@ -163,6 +163,12 @@ window_under() {
 
 shoot() { import -window root "$1"; }
 
+# Pixels of the screenshot $1 in the installer's window area ($2, $3) of size $4 x $5 (the window
+# at ($wx, $wy)) that are not the background blue: one crop instead of a call per pixel.
+ink() {
+  convert "$1" -crop "$4x$5+$((wx + $2))+$((wy + $3))" +repage -depth 8 txt:- | tail -n +2 | grep -vc '#000029' || true
+}
+
 # The colour of one pixel of a screenshot as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'; }
 
@@ -216,12 +222,9 @@ wait_exit() {
 # Takes screenshots until the folder screen's caption "install to:" shows, for up to 5 s; the
 # installer's window is at ($wx, $wy) and screenshots go to $work.
 wait_folder_screen() {
-  local ink
   for _ in $(seq 25); do
     shoot "$work/folder.png"
-    ink=$(convert "$work/folder.png" -crop "60x8+$((wx + 32))+$((wy + 52))" +repage -depth 8 txt:- |
-      tail -n +2 | grep -vc '#000029' || true)
-    [ "$ink" -gt 0 ] && return 0
+    [ "$(ink "$work/folder.png" 32 52 60 8)" -gt 0 ] && return 0
     sleep 0.2
   done
   return 1

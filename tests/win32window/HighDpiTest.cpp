@@ -64,6 +64,22 @@ void Shape(TForm& form) {
   shape->SetApplyMaskToForm(true);
 }
 
+// Screen pixels of the window whose inclusion in its region disagrees with the mask scaled by
+// scale (-1 when the window has no region).
+int RegionMismatches(NativeHwnd hwnd, int scale) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(hwnd, region) == ERROR) {
+    DeleteObject(region);
+    return -1;
+  }
+  int wrong = 0;
+  for (int y = 0; y < H * scale; ++y)
+    for (int x = 0; x < W * scale; ++x)
+      wrong += (PtInRegion(region, x, y) != FALSE) == testsupport::CutAway(x / scale, y / scale);
+  DeleteObject(region);
+  return wrong;
+}
+
 // Every test here needs the screen the script sets up; without it each would fail for a reason of its own.
 class HighDpi : public testing::Test {
  protected:
@@ -120,14 +136,7 @@ TEST_F(HighDpi, TheRegionIsTheMaskScaled) {
   Shape(*form);
   win32test::Settle();
   EXPECT_EQ(form->ClientWidth(), W);
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(GetWindowRgn(Hwnd(*form), region), ERROR);
-  int wrong = 0;
-  for (int y = 0; y < H * kScale; ++y)
-    for (int x = 0; x < W * kScale; ++x)
-      wrong += (PtInRegion(region, x, y) != FALSE) == testsupport::CutAway(x / kScale, y / kScale);
-  DeleteObject(region);
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(RegionMismatches(Hwnd(*form), kScale), 0);
 }
 
 TEST_F(HighDpi, PointerPositionsAndDragZonesAreInFramePixels) {
@@ -238,14 +247,7 @@ TEST_F(HighDpi, AMonitorOfAnotherDpiRescalesTheWindowItsRegionAndControls) {
     EXPECT_EQ(form->ClientWidth(), W);
     EXPECT_EQ(form->ClientHeight(), H);
 
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(GetWindowRgn(Hwnd(*form), region), ERROR);
-    int wrong = 0;
-    for (int y = 0; y < H * scale; ++y)
-      for (int x = 0; x < W * scale; ++x)
-        wrong += (PtInRegion(region, x, y) != FALSE) == testsupport::CutAway(x / scale, y / scale);
-    DeleteObject(region);
-    EXPECT_EQ(wrong, 0) << "pixels of the region";
+    EXPECT_EQ(RegionMismatches(Hwnd(*form), scale), 0) << "pixels of the region";
 
     RECT r{};
     GetWindowRect(static_cast<NativeHwnd>(list->Handle()), &r);
